@@ -1,0 +1,30 @@
+// The BSON library is the legacy MongoDB C++ driver. The code base speaks of its
+// types through the short `bson::` names below, so that no file outside this
+// header needs to know where they come from.
+#pragma once
+
+#include <mongo/bson/bson.h>
+#include <mongo/db/json.h>
+
+namespace bson {
+
+using mongo::BSONArray;
+using mongo::BSONArrayBuilder;
+using mongo::BSONElement;
+using mongo::BSONObj;
+using mongo::BSONObjBuilder;
+using mongo::BSONObjIterator;
+using mongo::BSONType;
+using mongo::JsonStringFormat;
+using mongo::StringBuilder;
+using mongo::StringData;
+using mongo::TrivialAllocator;
+using mongo::fromjson;
+using mongo::msgasserted;
+
+using bo = mongo::BSONObj;
+using be = mongo::BSONElement;
+using bob = mongo::BSONObjBuilder;
+using bab = mongo::BSONArrayBuilder;
+
+}  // namespace bson
