@@ -27,4 +27,20 @@ using be = mongo::BSONElement;
 using bob = mongo::BSONObjBuilder;
 using bab = mongo::BSONArrayBuilder;
 
+// The BSON library's exceptions (user assertions carry their code in getCode()).
+using mongo::DBException;
+
+}  // namespace bson
+
+// BSON element type codes, for code that dispatches on an element's type.
+namespace bson {
+using mongo::Array;
+using mongo::Bool;
+using mongo::EOO;
+using mongo::jstNULL;
+using mongo::NumberDouble;
+using mongo::NumberInt;
+using mongo::NumberLong;
+using mongo::Object;
+using mongo::String;
 }  // namespace bson

@@ -1,0 +1,1 @@
+// Keeps the test-support archive non-empty before any support code exists.

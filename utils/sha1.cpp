@@ -1,0 +1,132 @@
+#include "utils/sha1.h"
+
+#include <cstring>
+
+namespace {
+
+const unsigned char sha1_padding[64] = {0x80};
+
+inline uint32_t loadBe32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+inline void storeBe32(uint32_t v, unsigned char* p) {
+    p[0] = static_cast<unsigned char>(v >> 24);
+    p[1] = static_cast<unsigned char>(v >> 16);
+    p[2] = static_cast<unsigned char>(v >> 8);
+    p[3] = static_cast<unsigned char>(v);
+}
+
+inline uint32_t rol(uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
+
+void compress(uint32_t state[5], const unsigned char* block) {
+    uint32_t w[80];
+    for (int i = 0; i < 16; ++i) {
+        w[i] = loadBe32(block + 4 * i);
+    }
+    for (int i = 16; i < 80; ++i) {
+        w[i] = rol(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+    }
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
+    for (int i = 0; i < 80; ++i) {
+        uint32_t f, k;
+        if (i < 20) {
+            f = (b & c) | (~b & d);
+            k = 0x5A827999;
+        } else if (i < 40) {
+            f = b ^ c ^ d;
+            k = 0x6ED9EBA1;
+        } else if (i < 60) {
+            f = (b & c) | (b & d) | (c & d);
+            k = 0x8F1BBCDC;
+        } else {
+            f = b ^ c ^ d;
+            k = 0xCA62C1D6;
+        }
+        uint32_t t = rol(a, 5) + f + e + k + w[i];
+        e = d;
+        d = c;
+        c = rol(b, 30);
+        b = a;
+        a = t;
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+    state[4] += e;
+}
+
+}  // namespace
+
+void sha1_start(sha1_context* ctx) {
+    ctx->total[0] = 0;
+    ctx->total[1] = 0;
+    ctx->state[0] = 0x67452301;
+    ctx->state[1] = 0xEFCDAB89;
+    ctx->state[2] = 0x98BADCFE;
+    ctx->state[3] = 0x10325476;
+    ctx->state[4] = 0xC3D2E1F0;
+}
+
+void sha1_process(sha1_context* ctx, unsigned char* block) {
+    compress(ctx->state, block);
+}
+
+void sha1_update(sha1_context* ctx, const unsigned char* data, uint64_t length) {
+    if (length == 0) {
+        return;
+    }
+    const uint32_t left = ctx->total[0] & 0x3F;
+    const uint32_t low = static_cast<uint32_t>(length);
+    ctx->total[0] += low;
+    ctx->total[1] += static_cast<uint32_t>(length >> 32) + (ctx->total[0] < low ? 1 : 0);
+
+    if (left != 0) {
+        const uint32_t fill = 64 - left;
+        if (length < fill) {
+            std::memcpy(ctx->buffer + left, data, static_cast<size_t>(length));
+            return;
+        }
+        std::memcpy(ctx->buffer + left, data, fill);
+        compress(ctx->state, ctx->buffer);
+        data += fill;
+        length -= fill;
+    }
+    while (length >= 64) {
+        compress(ctx->state, data);
+        data += 64;
+        length -= 64;
+    }
+    if (length > 0) {
+        std::memcpy(ctx->buffer, data, static_cast<size_t>(length));
+    }
+}
+
+void sha1_get(sha1_context* ctx, unsigned char digest[20]) {
+    for (int i = 0; i < 5; ++i) {
+        storeBe32(ctx->state[i], digest + 4 * i);
+    }
+}
+
+void sha1_finish(sha1_context* ctx, unsigned char digest[20]) {
+    // The length in bits, taken before the padding adds to the count.
+    unsigned char bits[8];
+    storeBe32((ctx->total[1] << 3) | (ctx->total[0] >> 29), bits);
+    storeBe32(ctx->total[0] << 3, bits + 4);
+
+    const uint32_t used = ctx->total[0] & 0x3F;
+    const uint32_t padLength = used < 56 ? 56 - used : 120 - used;
+    sha1_update(ctx, sha1_padding, padLength);
+    sha1_update(ctx, bits, 8);
+    sha1_get(ctx, digest);
+}
+
+void sha1_checksum(unsigned char digest[20], const unsigned char* data, uint64_t length) {
+    sha1_context ctx;
+    sha1_start(&ctx);
+    sha1_update(&ctx, data, length);
+    sha1_finish(&ctx, digest);
+}
