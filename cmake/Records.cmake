@@ -1,0 +1,37 @@
+# Generated record modules: qzservice/schema/*.tsv -> C++ in ${CMAKE_BINARY_DIR}/generated.
+# The list of generated sources depends on the schema (large modules are split over
+# several files), so it is taken at configure time and the schema files are configure
+# dependencies; the custom command regenerates on every schema or generator change.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(KV_SCHEMA_DIR ${PROJECT_SOURCE_DIR}/qzservice/schema)
+set(KV_GEN_SCRIPT ${PROJECT_SOURCE_DIR}/qzservice/gen/gen_records.py)
+set(KV_GEN_DIR ${CMAKE_BINARY_DIR}/generated)
+
+file(GLOB KV_SCHEMA_FILES CONFIGURE_DEPENDS ${KV_SCHEMA_DIR}/*.tsv)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KV_SCHEMA_FILES} ${KV_GEN_SCRIPT})
+
+execute_process(
+  COMMAND ${Python3_EXECUTABLE} ${KV_GEN_SCRIPT} --schema ${KV_SCHEMA_DIR} --out ${KV_GEN_DIR} --list
+  OUTPUT_VARIABLE KV_GEN_SOURCES
+  OUTPUT_STRIP_TRAILING_WHITESPACE
+  RESULT_VARIABLE KV_GEN_RESULT)
+if(NOT KV_GEN_RESULT EQUAL 0)
+  message(FATAL_ERROR "record generator failed on ${KV_SCHEMA_DIR}")
+endif()
+
+add_custom_command(
+  OUTPUT ${KV_GEN_SOURCES} ${KV_GEN_DIR}/generated.stamp
+  COMMAND ${Python3_EXECUTABLE} ${KV_GEN_SCRIPT} --schema ${KV_SCHEMA_DIR} --out ${KV_GEN_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${KV_GEN_DIR}/generated.stamp
+  DEPENDS ${KV_SCHEMA_FILES} ${KV_GEN_SCRIPT}
+  COMMENT "Generating record modules from qzservice/schema"
+  VERBATIM)
+
+# Hand-written behaviour that the schema points at, and the generator's runtime.
+file(GLOB KV_RECORD_HAND_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/qzservice/gen/*.cpp
+  ${KV_SCHEMA_DIR}/*.cpp)
+
+target_sources(kv_objs PRIVATE ${KV_GEN_SOURCES} ${KV_RECORD_HAND_SOURCES})
+target_include_directories(kv_usage INTERFACE ${KV_GEN_DIR})

@@ -1,0 +1,147 @@
+// Every generated record type, filled with values that differ from its defaults, must
+// come back unchanged through each of the three record encodings.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qzservice/FieldParse.h"
+#include "qzservice/RecordModules.h"
+#include "qzservice/TypeManager.h"
+
+namespace {
+
+using qzservice::FieldDes;
+using qzservice::IData;
+using qzservice::IDataPtr;
+
+void registerAll() {
+    for (size_t i = 0; i < qzservice::kRecordModuleCount; ++i) {
+        qzservice::kRecordModules[i].regist();
+    }
+}
+
+template <class T>
+T& at(const IDataPtr& r, const FieldDes* f) {
+    return *reinterpret_cast<T*>(reinterpret_cast<char*>(r.get()) + f->offset);
+}
+
+// Writes a value derived from the field id into every plain member.
+void fill(const IDataPtr& r) {
+    for (const FieldDes* f : r->getStructDes()->fields) {
+        int n = f->fieldId % 1000 + 3;
+        switch (f->dataType) {
+            case qzservice::EKV_BOOL:
+                at<bool>(r, f) = true;
+                break;
+            case qzservice::EKV_INT:
+            case qzservice::EKV_ENUM:
+                at<int>(r, f) = -n;
+                break;
+            case qzservice::EKV_LONGLONG:
+                at<long long>(r, f) = 5000000000LL + n;
+                break;
+            case qzservice::EKV_DOUBLE:
+                at<double>(r, f) = n + 0.25;
+                break;
+            case qzservice::EKV_STRING:
+                at<std::string>(r, f) = "v" + std::to_string(n);
+                break;
+            case qzservice::EKV_VEC_INT:
+                at<std::vector<int> >(r, f) = {n, -n};
+                break;
+            case qzservice::EKV_VEC_LONGLONG:
+                at<std::vector<long long> >(r, f) = {n, 1LL << 40};
+                break;
+            case qzservice::EKV_VEC_DOUBLE:
+                at<std::vector<double> >(r, f) = {0.5, n + 0.5};
+                break;
+            case qzservice::EKV_VEC_STRING:
+                at<std::vector<std::string> >(r, f) = {"a", "", "是"};
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+bson::BSONObj v1(const IDataPtr& r) {
+    bson::BSONObjBuilder b;
+    r->appendElements(b);
+    return b.obj();
+}
+
+bson::BSONObj v2(const IDataPtr& r) {
+    bson::BSONObjBuilder b;
+    r->appendElements_v2(b);
+    return b.obj();
+}
+
+bson::BSONObj v3(const IDataPtr& r) {
+    bson::BSONObjBuilder b;
+    r->appendElements_v3(b, true, nullptr);
+    return b.obj();
+}
+
+TEST(RecordRoundTrip, EveryTypeThroughEveryEncoding) {
+    registerAll();
+    qzservice::TypeManager* tm = qzservice::TypeManager::instance();
+    ASSERT_GT(qzservice::kRecordTypeCount, 0u);
+    for (size_t i = 0; i < qzservice::kRecordTypeCount; ++i) {
+        int id = qzservice::kRecordTypeIds[i];
+        SCOPED_TRACE(id);
+        IDataPtr filled = tm->create(id);
+        ASSERT_TRUE(filled);
+        ASSERT_EQ(id, filled->getStructDes()->typeId);
+        fill(filled);
+        filled->setExtText("ext");
+        // Decoding gives absent nested records a default one, so compare from a record
+        // that has been through the decoder once.
+        IDataPtr r = tm->parse(v1(filled));
+        ASSERT_TRUE(r);
+        if (!filled->getKey().empty()) {
+            EXPECT_EQ(filled->getKey(), r->getKey());
+        }
+        EXPECT_EQ("ext", r->getExtText());
+        const bson::BSONObj expect = v1(r);
+        bson::BSONObj (*encoders[])(const IDataPtr&) = {&v1, &v2, &v3};
+        for (auto enc : encoders) {
+            bson::BSONObj doc = enc(r);
+            IDataPtr back = tm->parse(doc);
+            ASSERT_TRUE(back) << doc.toString();
+            EXPECT_EQ(0, expect.woCompare(v1(back))) << doc.toString() << "\n"
+                                                     << v1(back).toString();
+            EXPECT_EQ(r->getKey(), back->getKey());
+            EXPECT_EQ(r->getHashKey(7, false), back->getHashKey(7, false));
+            EXPECT_EQ("ext", back->getExtText());
+        }
+        // A copy is equal in content and has the same key.
+        IDataPtr c = r->copy();
+        EXPECT_EQ(0, expect.woCompare(v1(c)));
+        EXPECT_EQ(r->getKey(), c->getKey());
+    }
+}
+
+TEST(RecordRoundTrip, DefaultsSurviveTheEncodings) {
+    registerAll();
+    qzservice::TypeManager* tm = qzservice::TypeManager::instance();
+    for (size_t i = 0; i < qzservice::kRecordTypeCount; ++i) {
+        int id = qzservice::kRecordTypeIds[i];
+        SCOPED_TRACE(id);
+        IDataPtr r = tm->parse(v1(tm->create(id)));
+        ASSERT_TRUE(r);
+        const bson::BSONObj expect = v1(r);
+        EXPECT_EQ(0, expect.woCompare(v1(tm->parse(v2(r)))));
+        EXPECT_EQ(0, expect.woCompare(v1(tm->parse(v3(r)))));
+    }
+}
+
+TEST(RecordRoundTrip, ModuleRegistrationIsOnce) {
+    registerAll();
+    for (size_t i = 0; i < qzservice::kRecordModuleCount; ++i) {
+        EXPECT_EQ(0, qzservice::kRecordModules[i].regist());
+    }
+}
+
+}  // namespace
