@@ -23,6 +23,16 @@ bson::BSONElement lookup(const bson::BSONObj& doc, const std::string& name) {
     return doc.getFieldDotted(name);
 }
 
+// The field, or end-of-object when it is missing and the reader may fall back to its
+// default; a missing field under `strict` throws.
+bson::BSONElement required(const bson::BSONObj& doc, const std::string& name, bool strict) {
+    bson::BSONElement e = lookup(doc, name);
+    if (e.eoo() && strict) {
+        throwNull(name);
+    }
+    return e;
+}
+
 // Double to integer without undefined behaviour: out-of-range values and NaN give the
 // type's smallest value, as the common hardware conversion does.
 template <class I>
@@ -35,16 +45,15 @@ I truncate(double d) {
 }
 
 // Text of a string element up to its first zero byte.
-std::string cString(const bson::BSONElement& e) { return std::string(e.String().c_str()); }
+std::string cString(const bson::BSONElement& e) {
+    return std::string(e.String().c_str());
+}
 
 }  // namespace
 
 int getFieldValInt(const bson::BSONObj& doc, const std::string& name, bool strict, int def) {
-    bson::BSONElement e = lookup(doc, name);
+    bson::BSONElement e = required(doc, name, strict);
     if (e.eoo()) {
-        if (strict) {
-            throwNull(name);
-        }
         return def;
     }
     switch (e.type()) {
@@ -53,7 +62,8 @@ int getFieldValInt(const bson::BSONObj& doc, const std::string& name, bool stric
         case bson::NumberInt:
             return e._numberInt();
         case bson::NumberLong:
-            return static_cast<int>(static_cast<unsigned long long>(e._numberLong()) & 0xFFFFFFFFULL);
+            return static_cast<int>(static_cast<unsigned long long>(e._numberLong()) &
+                                    0xFFFFFFFFULL);
         default:
             return 0;
     }
@@ -61,11 +71,8 @@ int getFieldValInt(const bson::BSONObj& doc, const std::string& name, bool stric
 
 long long getFieldValInt64(const bson::BSONObj& doc, const std::string& name, bool strict,
                            const long long& def) {
-    bson::BSONElement e = lookup(doc, name);
+    bson::BSONElement e = required(doc, name, strict);
     if (e.eoo()) {
-        if (strict) {
-            throwNull(name);
-        }
         return def;
     }
     switch (e.type()) {
@@ -82,11 +89,8 @@ long long getFieldValInt64(const bson::BSONObj& doc, const std::string& name, bo
 
 double getFieldValDouble(const bson::BSONObj& doc, const std::string& name, bool strict,
                          const double& def) {
-    bson::BSONElement e = lookup(doc, name);
+    bson::BSONElement e = required(doc, name, strict);
     if (e.eoo()) {
-        if (strict) {
-            throwNull(name);
-        }
         return def;
     }
     return e.numberDouble();
@@ -109,11 +113,8 @@ std::string getFieldValStr(const bson::BSONObj& doc, const std::string& name, bo
 }
 
 bool getFieldValBool(const bson::BSONObj& doc, const std::string& name, bool strict, bool def) {
-    bson::BSONElement e = lookup(doc, name);
+    bson::BSONElement e = required(doc, name, strict);
     if (e.eoo()) {
-        if (strict) {
-            throwNull(name);
-        }
         return def;
     }
     return e.Bool();
@@ -159,11 +160,8 @@ std::string getFieldVal(const bson::BSONObj& doc, const std::string& name, unsig
 
 void getFieldValVecStr(std::vector<std::string>& out, const bson::BSONObj& doc,
                        const std::string& name, bool strict) {
-    bson::BSONElement e = lookup(doc, name);
+    bson::BSONElement e = required(doc, name, strict);
     if (e.eoo()) {
-        if (strict) {
-            throwNull(name);
-        }
         return;
     }
     Codec<std::vector<std::string> >::instance().bsonValue(e, out, true, nullptr);

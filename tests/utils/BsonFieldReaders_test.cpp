@@ -44,9 +44,9 @@ std::string thrownText(const std::function<void()>& f) {
 TEST(BsonFieldReaders, NumbersConvertLeniently) {
     const bson::BSONObj doc = sample();
     EXPECT_EQ(utils::getFieldValInt(doc, "i", false, 5), 7);
-    EXPECT_EQ(utils::getFieldValInt(doc, "big", false, 5), 1);  // low 32 bits
-    EXPECT_EQ(utils::getFieldValInt(doc, "d", false, 5), 2);    // truncated
-    EXPECT_EQ(utils::getFieldValInt(doc, "s", false, 5), 0);    // other types give 0
+    EXPECT_EQ(utils::getFieldValInt(doc, "big", false, 5), 1);   // low 32 bits
+    EXPECT_EQ(utils::getFieldValInt(doc, "d", false, 5), 2);     // truncated
+    EXPECT_EQ(utils::getFieldValInt(doc, "s", false, 5), 0);     // other types give 0
     EXPECT_EQ(utils::getFieldValInt(doc, "a.b", false, 5), 42);  // dotted path
     EXPECT_EQ(utils::getFieldValInt(doc, "x", false, 5), 5);
     EXPECT_EQ(utils::getFieldValInt64(doc, "big", false, 0), 4294967297LL);
@@ -68,14 +68,19 @@ TEST(BsonFieldReaders, HugeDoublesDoNotOverflowIntegers) {
 
 TEST(BsonFieldReaders, StrictMissingFieldThrowsItsName) {
     const bson::BSONObj doc = sample();
-    EXPECT_EQ(thrownText([&] { utils::getFieldValInt(doc, "x", true, 5); }), "null value of field [x]");
-    EXPECT_EQ(thrownText([&] { utils::getFieldValInt64(doc, "x", true, 5); }), "null value of field [x]");
-    EXPECT_EQ(thrownText([&] { utils::getFieldValDouble(doc, "x", true, 5); }), "null value of field [x]");
-    EXPECT_EQ(thrownText([&] { utils::getFieldValBool(doc, "x", true, true); }), "null value of field [x]");
+    EXPECT_EQ(thrownText([&] { utils::getFieldValInt(doc, "x", true, 5); }),
+              "null value of field [x]");
+    EXPECT_EQ(thrownText([&] { utils::getFieldValInt64(doc, "x", true, 5); }),
+              "null value of field [x]");
+    EXPECT_EQ(thrownText([&] { utils::getFieldValDouble(doc, "x", true, 5); }),
+              "null value of field [x]");
+    EXPECT_EQ(thrownText([&] { utils::getFieldValBool(doc, "x", true, true); }),
+              "null value of field [x]");
     EXPECT_EQ(thrownText([&] { utils::getFieldValStr(doc, "empty", true, "d"); }),
               "null value of field [empty]");
     std::vector<std::string> v{"keep"};
-    EXPECT_EQ(thrownText([&] { utils::getFieldValVecStr(v, doc, "x", true); }), "null value of field [x]");
+    EXPECT_EQ(thrownText([&] { utils::getFieldValVecStr(v, doc, "x", true); }),
+              "null value of field [x]");
 }
 
 TEST(BsonFieldReaders, TextAndBool) {
@@ -96,10 +101,17 @@ TEST(BsonFieldReaders, GetFieldValByTypeCode) {
         unsigned char code;
         const char* expected;
     } rows[] = {
-        {"i", 1, "7"},          {"big", 1, "1"},         {"big", 2, "4294967297"},
-        {"d", 2, "2"},          {"million", 3, "1.23457e+06"}, {"s", 4, "text"},
-        {"t", 5, "true"},       {"f", 5, "false"},       {"code", 6, "A"},
-        {"x", 1, "dflt"},       {"empty", 4, "dflt"},
+        {"i", 1, "7"},
+        {"big", 1, "1"},
+        {"big", 2, "4294967297"},
+        {"d", 2, "2"},
+        {"million", 3, "1.23457e+06"},
+        {"s", 4, "text"},
+        {"t", 5, "true"},
+        {"f", 5, "false"},
+        {"code", 6, "A"},
+        {"x", 1, "dflt"},
+        {"empty", 4, "dflt"},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(utils::getFieldVal(doc, r.field, r.code, false, "dflt"), r.expected)
@@ -135,7 +147,7 @@ TEST(BsonFieldReaders, ValueAsTextByOwnType) {
         const char* field;
         const char* expected;
     } rows[] = {
-        {"half", "1.5000100000000001"}, {"f", "0"}, {"t", "1"}, {"neg", "-12"},
+        {"half", "1.5000100000000001"}, {"f", "0"},    {"t", "1"}, {"neg", "-12"},
         {"big", "4294967297"},          {"s", "text"},
     };
     for (const Row& r : rows) {
@@ -155,7 +167,8 @@ TEST(BsonFieldReaders, ValueAsTextByOwnType) {
               "value of field [x] not found");
     EXPECT_EQ(utils::get_be_val_str(doc, "x", false), "");
     EXPECT_EQ(utils::get_be_val_str(doc, "neg", true), "-12");
-    EXPECT_EQ(thrownText([&] { utils::get_be_val_str(doc, "x", true); }), "value of field [x] is empty");
+    EXPECT_EQ(thrownText([&] { utils::get_be_val_str(doc, "x", true); }),
+              "value of field [x] is empty");
     EXPECT_THROW(utils::get_be_val_str(doc, "when", false), std::invalid_argument);
 }
 
