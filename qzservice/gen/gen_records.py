@@ -144,6 +144,9 @@ def read_unit(path):
                 r.opts = parse_opts(cols[7:], where)
                 if r.reg not in ('own', 'inline') or r.hash not in ('plain', 'cached', 'hand'):
                     raise SchemaError(where + ': reg must be own|inline, hash plain|cached|hand')
+                for k, v in r.opts.items():
+                    if k != 'optkey' or v != 'first':
+                        raise SchemaError(where + ': unknown record option %s=%s' % (k, v))
                 r.where = where
                 cur_module[2].append(('R', r))
                 cur_record, cur_enum = r, None
@@ -215,6 +218,8 @@ class Model:
                         self.enums[it.name] = it
         for r in self.records.values():
             self.check_record(r)
+            if r.opts.get('optkey') and (r.hash == 'hand' or not self.key_fields(r)):
+                raise SchemaError('%s: optkey needs generated key functions and key fields' % r.where)
         for e in self.enums.values():
             has_negative = any(v < 0 for v, _ in e.values)
             if has_negative and e.signed == 'unsigned':
@@ -512,6 +517,11 @@ def fmap_text(fd):
     return cstr(';'.join(parts))
 
 
+# Bit 0 of a descriptor's option word cuts the key of a record with `optkey=first` down to
+# its first part; the test is made on every call, so the bit may change at run time.
+OPT_FIRST_ONLY = '    if (s_desc.options & 1u) {\n        return%s;\n    }\n'
+
+
 def gen_record_code(model, r):
     keys = model.key_fields(r)
     c = r.cls
@@ -529,16 +539,21 @@ def gen_record_code(model, r):
             o.append('    %s\n' % key_text_stmt(f, param_name(i)))
         o.append('    return sb.str();\n}\n')
         o.append('long long %s::genHashKey(%s, long long start) {\n    long long h = start;\n' % (c, params))
+        first_only = r.opts.get('optkey') == 'first'
         for i, f in enumerate(keys):
             if i:
                 o.append('    h = rec::hSep(h);\n')
             o.append('    h = %s;\n' % hash_expr(model, f, param_name(i)))
+            if i == 0 and first_only and len(keys) > 1:
+                o.append(OPT_FIRST_ONLY % ' h')
         o.append('    return h;\n}\n')
         o.append('void %s::toStream(bson::StringBuilder& sb) const {\n' % c)
         for i, f in enumerate(keys):
             if i:
                 o.append('    rec::kSep(sb);\n')
             o.append('    %s\n' % key_text_stmt(f, f.member))
+            if i == 0 and first_only and len(keys) > 1:
+                o.append(OPT_FIRST_ONLY % '')
         o.append('}\n')
         if r.hash == 'cached':
             o.append('long long %s::getHashKey(long long start, bool force) const {\n'

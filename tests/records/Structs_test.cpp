@@ -351,6 +351,48 @@ TEST(Structs, KeysTakenFromANestedRecord) {
     EXPECT_EQ(42, QueryPositionResp().getHashKey(42, false));
 }
 
+// Sets bit 0 of the order command descriptor's option word for one scope; the
+// descriptor is process-wide, so it is put back whatever the test does.
+class FirstKeyPartOnly {
+  public:
+    FirstKeyPartOnly() : saved_(COrderCommand::s_desc.options) {
+        COrderCommand::s_desc.options |= 1u;
+    }
+    ~FirstKeyPartOnly() { COrderCommand::s_desc.options = saved_; }
+    FirstKeyPartOnly(const FirstKeyPartOnly&) = delete;
+    FirstKeyPartOnly& operator=(const FirstKeyPartOnly&) = delete;
+
+  private:
+    unsigned saved_;
+};
+
+TEST(Structs, OrderCommandOptionBitLimitsTheKeyToItsId) {
+    COrderCommand cmd;
+    cmd.m_nID = 12;
+    cmd.m_strTradingDay = "20240102";
+    cmd.m_nExternalId = 3;
+    ASSERT_EQ(0u, COrderCommand::s_desc.options & 1u);
+    EXPECT_EQ("12____20240102____3", keyOf(cmd));
+    {
+        FirstKeyPartOnly only;
+        // The hash is utils::genHash(seed, 12) alone: crc64 of "12" from the seed.
+        EXPECT_EQ("12", keyOf(cmd));
+        EXPECT_EQ(-2232830690207404650LL, COrderCommand::genHashKey(12, "20240102", 3, 0));
+        EXPECT_EQ(2410781870147060788LL, cmd.getHashKey(7, true));
+        // Trading day and external id no longer take part.
+        EXPECT_EQ(2410781870147060788LL, COrderCommand::genHashKey(12, "", 0, 7));
+        EXPECT_EQ(-6500873781728061750LL, COrderCommand().getHashKey(7, false));
+        // Other bits of the option word do not cut the key.
+        COrderCommand::s_desc.options = 2u;
+        EXPECT_EQ("12____20240102____3", keyOf(cmd));
+        EXPECT_EQ(6701723247389491802LL, COrderCommand::genHashKey(12, "20240102", 3, 0));
+    }
+    // Restored: the full three-part key again.
+    EXPECT_EQ("12____20240102____3", keyOf(cmd));
+    EXPECT_EQ(6701723247389491802LL, COrderCommand::genHashKey(12, "20240102", 3, 0));
+    EXPECT_EQ(7716957180118070719LL, cmd.getHashKey(7, true));
+}
+
 TEST(Structs, CachedHashKeys) {
     COrderCommand cmd;
     long long h0 = cmd.getHashKey(7, false);
