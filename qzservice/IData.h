@@ -115,24 +115,26 @@ class IData {
 }  // namespace qzservice
 
 // The members every record class declares: its descriptor, its copy, and assignment
-// through the descriptor (under the lock, clearing a cached hash).
-#define QZ_DECLARE_RECORD(Class)                                     \
-  public:                                                            \
-    static qzservice::StructDes s_desc;                              \
-    Class(const Class&) = default;                                   \
-    Class& operator=(const Class& other) {                           \
-        if (this != &other) {                                        \
-            assign(&other);                                          \
-        }                                                            \
-        cachedHash = 0;                                              \
-        return *this;                                                \
-    }                                                                \
-    const qzservice::StructDes* getStructDes() const override {      \
-        return &s_desc;                                              \
-    }                                                                \
-    qzservice::IDataPtr copy() const override {                      \
-        boost::lock_guard<boost::recursive_mutex> copyLock(mutex()); \
-        return boost::make_shared<Class>(*this);                     \
+// through the descriptor. The lock also covers clearing the cached hash, so two threads
+// assigning to one record never write the hash at the same time.
+#define QZ_DECLARE_RECORD(Class)                                       \
+  public:                                                              \
+    static qzservice::StructDes s_desc;                                \
+    Class(const Class&) = default;                                     \
+    Class& operator=(const Class& other) {                             \
+        boost::lock_guard<boost::recursive_mutex> assignLock(mutex()); \
+        if (this != &other) {                                          \
+            assign(&other);                                            \
+        }                                                              \
+        cachedHash = 0;                                                \
+        return *this;                                                  \
+    }                                                                  \
+    const qzservice::StructDes* getStructDes() const override {        \
+        return &s_desc;                                                \
+    }                                                                  \
+    qzservice::IDataPtr copy() const override {                        \
+        boost::lock_guard<boost::recursive_mutex> copyLock(mutex());   \
+        return boost::make_shared<Class>(*this);                       \
     }
 
 namespace qzservice {

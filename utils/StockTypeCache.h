@@ -195,7 +195,8 @@ class StockTypeCacheCenter {
 
     bool isReady() const { return m_ready.load(std::memory_order_acquire); }
     StockTypeCache getTypeStockCache(const std::string& market, const std::string& code) const;
-    // An estimate of the table's size in bytes.
+    // An estimate of the table's size in bytes. Reads the table without a lock, so call
+    // it before init() or once isReady(), never while the worker is still building.
     long long memoryUsage() const;
 
     // The table key of an instrument. The market's length goes first, so that no

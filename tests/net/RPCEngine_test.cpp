@@ -197,6 +197,9 @@ TEST(RPCEngineTest, NoNetworkThreadsAndZeroReportPeriod) {
 
 TEST(RPCEngineTest, InitStartsEverything) {
     g_softBefore = softOpenFiles();
+    // ThreadSanitizer starts a helper thread of its own with the first thread a process
+    // creates; let that happen before counting, so only the engine's threads are counted.
+    std::thread([] {}).join();
     g_threadsBefore = threadCount();
     utils::ICompress::m_bCompressResue = false;
     auto c = mainConfiguration();

@@ -1,6 +1,9 @@
+#include <atomic>
 #include <cfloat>
 #include <climits>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,17 @@ using namespace qzservice;
 using testrec::CTestDerived;
 using testrec::CTestInner;
 using testrec::CTestRecord;
+
+#if defined(__SANITIZE_THREAD__)
+#define KV_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KV_UNDER_TSAN 1
+#endif
+#endif
+#ifndef KV_UNDER_TSAN
+#define KV_UNDER_TSAN 0
+#endif
 
 namespace {
 
@@ -511,6 +525,11 @@ TEST_F(DataModel, RegistryParseCases) {
 }
 
 TEST_F(DataModel, DeepNestingIsRefusedNotFatal) {
+#if KV_UNDER_TSAN
+    // Each nesting level holds its record's lock while it reads the level below, and
+    // ThreadSanitizer's deadlock detector aborts once a thread holds 64 locks.
+    GTEST_SKIP() << "holds more locks at once than ThreadSanitizer can track";
+#endif
     std::string nested = "{}";
     bson::BSONObj doc = BSON("_t" << 9002);
     for (int i = 0; i < 300; ++i) {
@@ -589,35 +608,139 @@ TEST_F(DataModel, DescriptorsAndLabels) {
 
 // ---------------------------------------------------------------- threads
 
-TEST_F(DataModel, EncodeWhileAnotherThreadAssigns) {
+namespace {
+
+// Which of the two states a record holds: 'a', 'b', or '?' for a mix of both (or neither).
+// The fields checked sit at the start, middle and end of the record and in its extension.
+char stateOf(const CTestRecord& r) {
+    bool a = r.m_vInts.size() == 3 && r.m_strName == "600000" && r.m_inner.m_llC == 5 &&
+             r.m_pair == std::make_pair(7, std::string("a")) && r.m_vLongs.size() == 2 &&
+             r.getExtText() == "ext";
+    bool b = r.m_vInts.size() == 50 && r.m_strName == std::string(100, 'n') &&
+             r.m_inner.m_llC == 77 && r.m_pair == std::make_pair(8, std::string("b")) &&
+             r.m_vLongs.empty() && r.getExtText() == "ext-b";
+    return a ? 'a' : b ? 'b' : '?';
+}
+
+}  // namespace
+
+// Several threads encode (every encoding), decode and copy one record while two threads
+// assign whole records to it and another decodes whole documents into it. Every reader
+// must see one whole state, never a mix; run under ThreadSanitizer this also proves the
+// record lock covers every member each path touches.
+TEST_F(DataModel, EncodeDecodeWhileOtherThreadsAssign) {
     auto shared = fullRecord();
     auto a = fullRecord();
     auto b = fullRecord();
     b->m_vInts.assign(50, 9);
     b->m_strName = std::string(100, 'n');
-    std::atomic<bool> stop{false};
-    std::thread writer([&] {
-        for (int i = 0; i < 200; ++i) {
-            *shared = (i % 2) ? *a : *b;
+    b->m_inner.m_llC = 77;
+    b->m_pair = {8, "b"};
+    b->m_vLongs.clear();
+    b->setExtText("ext-b");
+    ASSERT_EQ(stateOf(*a), 'a');
+    ASSERT_EQ(stateOf(*b), 'b');
+    const bson::BSONObj docA = enc1(*a);
+    const bson::BSONObj docB = enc1(*b);
+    {
+        // Decoding an encoding-1 document replaces the whole state.
+        CTestRecord probe(*b);
+        probe.bsonValueFromObj(docA);
+        ASSERT_EQ(stateOf(probe), 'a');
+        probe.bsonValueFromObj(docB);
+        ASSERT_EQ(stateOf(probe), 'b');
+    }
+
+    const int kReaders = 4;
+    const int kRounds = 40;
+    std::atomic<int> ready{0};
+    std::atomic<int> readersDone{0};
+    std::atomic<int> assigns{0};
+    std::atomic<int> decodes{0};
+    auto waitForAll = [&] {
+        ++ready;
+        while (ready < kReaders + 3) {
+            std::this_thread::yield();
         }
-        stop = true;
+    };
+    // The writers keep going until every reader has finished, so they overlap throughout.
+    // Two threads assign, so assignments also race each other.
+    auto assign = [&](int offset) {
+        waitForAll();
+        for (int i = offset; readersDone < kReaders; ++i) {
+            if (i % 3 == 2) {
+                shared->assign(i % 2 ? a.get() : b.get());
+            } else {
+                *shared = (i % 2) ? *a : *b;
+            }
+            ++assigns;
+        }
+    };
+    std::thread assigner1(assign, 0);
+    std::thread assigner2(assign, 1);
+    std::thread decoder([&] {
+        waitForAll();
+        for (int i = 0; readersDone < kReaders; ++i) {
+            shared->bsonValueFromObj(i % 2 ? docA : docB);
+            ++decodes;
+        }
     });
     std::vector<std::thread> readers;
-    for (int t = 0; t < 3; ++t) {
-        readers.emplace_back([&] {
-            while (!stop) {
-                bson::BSONObj doc = shared->toBson();
-                IDataPtr back = TypeManager::instance()->parse(doc);
-                ASSERT_TRUE(back);
-                const auto& r = static_cast<CTestRecord&>(*back);
-                // Every document is one whole state, never a mix of two.
-                EXPECT_TRUE(r.m_vInts.size() == 3 || r.m_vInts.size() == 50);
-                EXPECT_EQ(r.m_vInts.size() == 50, r.m_strName.size() == 100);
+    std::vector<std::string> failures(kReaders);
+    for (int t = 0; t < kReaders; ++t) {
+        readers.emplace_back([&, t] {
+            waitForAll();
+            for (int i = 0; i < kRounds && failures[t].empty(); ++i) {
+                const int kind = (i + t) % 6;
+                IDataPtr back;
+                bson::BSONObj doc;
+                switch (kind) {
+                    case 0:
+                        doc = enc1(*shared);
+                        break;
+                    case 1:
+                        doc = enc2(*shared);
+                        break;
+                    case 2:
+                        doc = enc3(*shared);
+                        break;
+                    case 3:
+                        doc = enc3(*shared, false, a.get());
+                        break;
+                    case 4:
+                        doc = shared->toBson();
+                        break;
+                    default:
+                        back = shared->copy();
+                        break;
+                }
+                if (!back) {
+                    back = TypeManager::instance()->parse(doc, kind != 3, a.get());
+                }
+                if (!back || back->getStructDes()->typeId != 9002) {
+                    failures[t] = "no record from kind " + std::to_string(kind);
+                } else if (stateOf(static_cast<CTestRecord&>(*back)) == '?') {
+                    failures[t] =
+                        "mixed state from kind " + std::to_string(kind) + ": " + doc.toString();
+                }
             }
+            // Both writers have run at least once before the last reader lets them stop.
+            while (assigns == 0 || decodes == 0) {
+                std::this_thread::yield();
+            }
+            ++readersDone;
         });
     }
-    writer.join();
     for (auto& t : readers) {
         t.join();
     }
+    assigner1.join();
+    assigner2.join();
+    decoder.join();
+    for (int t = 0; t < kReaders; ++t) {
+        EXPECT_EQ(failures[t], "") << "reader " << t;
+    }
+    EXPECT_GT(assigns.load(), 0);
+    EXPECT_GT(decodes.load(), 0);
+    EXPECT_NE(stateOf(*shared), '?');
 }

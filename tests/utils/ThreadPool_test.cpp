@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <future>
@@ -42,6 +43,17 @@ int threadCount() {
             }
         }
         closedir(dir);
+    }
+    return n;
+}
+
+// The thread count once joined threads are gone. A joined thread can still be listed for
+// a moment while the kernel finishes its exit, so wait (briefly) for the count to settle.
+int threadCountAfterJoin(int expected) {
+    int n = threadCount();
+    for (int i = 0; i < 2000 && n != expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        n = threadCount();
     }
     return n;
 }
@@ -141,7 +153,7 @@ TEST(ThreadPoolTest, ThreeThreadsRunWorkConcurrently) {
     EXPECT_EQ(met.load(), 3);  // all three ran at the same time, so on three threads
     EXPECT_EQ(ids.size(), 3u);
     EXPECT_EQ(ids.count(std::this_thread::get_id()), 0u);
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(threadCountAfterJoin(before), before);
 
     const std::string text = log.text();
     std::istringstream lines(text);
@@ -177,7 +189,7 @@ TEST(ThreadPoolTest, SecondInitStartsNothing) {
     pool->init();
     EXPECT_EQ(threadCount(), before + 2);
     pool.reset();  // the destructor ends and joins the threads
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(threadCountAfterJoin(before), before);
 }
 
 TEST(ThreadPoolTest, ZeroOrNegativeThreadsStartNothing) {
@@ -244,7 +256,7 @@ TEST(ThreadPoolTest, JoinReturnsAfterStopAndStopIsRepeatable) {
     pool->stop();
     pool->join();
     pool->stop();
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(threadCountAfterJoin(before), before);
 }
 
 TEST(ThreadPoolTest, DestroyWhileWorkIsQueued) {
@@ -257,7 +269,7 @@ TEST(ThreadPoolTest, DestroyWhileWorkIsQueued) {
             pool->m_ioService.post([&ran] { ++ran; });
         }
     }
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(threadCountAfterJoin(before), before);
     EXPECT_LE(ran.load(), 1000);
 }
 
