@@ -289,9 +289,8 @@ TEST(NetClientTest, TlsRoundTrip) {
     client->start(true);
     ASSERT_TRUE(waitFor([&] { return client->isConnected(); }));
     ASSERT_TRUE(waitFor([&] { return server->getAllConnections().size() == 1; }));
-    // Lets the post-handshake messages of TLS 1.3 (session tickets) settle
-    // before the first write.
-    std::this_thread::sleep_for(100ms);
+    // Straight after the handshake, while the session tickets of TLS 1.3 may
+    // still be in flight toward the client's first read.
     net::ByteArray frame = rawFrame("secret");
     client->sendData(frame, static_cast<int>(frame.size()), true);
     ASSERT_TRUE(waitFor([&] { return client->log.count("pkg:") == 1; }))
@@ -300,6 +299,14 @@ TEST(NetClientTest, TlsRoundTrip) {
         << server->getAllConnections().size();
     EXPECT_EQ(client->log.get().back(), "pkg:echo:secret");
     EXPECT_EQ(server->log.get(), (std::vector<std::string>{"got:secret"}));
+    // A blocking send on TLS goes out in order behind an asynchronous one.
+    net::ByteArray first = rawFrame("one");
+    net::ByteArray second = rawFrame("two");
+    EXPECT_TRUE(client->sendData(first, static_cast<int>(first.size()), true));
+    EXPECT_TRUE(client->sendData(second, static_cast<int>(second.size()), false));
+    ASSERT_TRUE(waitFor([&] { return client->log.count("pkg:") == 3; }))
+        << ::testing::PrintToString(client->log.get());
+    EXPECT_EQ(server->log.get(), (std::vector<std::string>{"got:secret", "got:one", "got:two"}));
 
     // A client that trusts another CA refuses the server.
     auto otherTls =

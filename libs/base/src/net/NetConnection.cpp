@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 
+#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/make_shared.hpp>
 
@@ -195,6 +196,13 @@ bool NetConnection::sendDataSync(const unsigned char* data, size_t length) {
     if (!connected.load()) {
         return false;
     }
+    if (isTls()) {
+        // A TLS session may only be used from the network strand: a blocking
+        // write from here would run beside the pending read (and any write in
+        // flight) on the same session. The queue keeps the order and writes it
+        // from the strand at once.
+        return queueBytes(data, length, 0);
+    }
     std::lock_guard<std::recursive_mutex> lock(sendMutex);
     if (!connected.load() || !socket) {
         return false;
@@ -299,12 +307,15 @@ void NetConnection::doSendData() {
             }
         }
     }
+    // Bound, not wrapped: a TLS write is several steps on the TCP socket, and
+    // only a bound executor keeps every step (not just the last) on the strand,
+    // away from the read running beside it on the same TLS session.
     try {
         boost::shared_ptr<NetConnection> self = shared_from_this();
         auto buffer =
             boost::asio::buffer(sending.data.get() + sentCount, sending.length - sentCount);
-        auto handler =
-            netStrand->wrap([self](const boost::system::error_code& error, size_t written) {
+        auto handler = boost::asio::bind_executor(
+            *netStrand, [self](const boost::system::error_code& error, size_t written) {
                 self->handleSendData(error, written);
             });
         if (sslSocket != nullptr) {
@@ -346,8 +357,8 @@ void NetConnection::recvData() {
     try {
         boost::shared_ptr<NetConnection> self = shared_from_this();
         auto buffer = boost::asio::buffer(recvBuffer.data(), recvBuffer.size());
-        auto handler =
-            netStrand->wrap([self](const boost::system::error_code& error, size_t length) {
+        auto handler = boost::asio::bind_executor(
+            *netStrand, [self](const boost::system::error_code& error, size_t length) {
                 self->handleRecvData(error, length);
             });
         if (sslSocket != nullptr) {
@@ -434,7 +445,8 @@ void NetConnection::armKeepAlive() {
     }
     boost::shared_ptr<NetConnection> self = shared_from_this();
     keepAliveTimer.expires_after(period);
-    keepAliveTimer.async_wait(netStrand->wrap(
+    keepAliveTimer.async_wait(boost::asio::bind_executor(
+        *netStrand,
         [self](const boost::system::error_code& error) { self->doSendKeepAlive(error); }));
 }
 
@@ -463,7 +475,8 @@ void NetConnection::armTimeoutCheck() {
     }
     boost::shared_ptr<NetConnection> self = shared_from_this();
     timeoutTimer.expires_after(period);
-    timeoutTimer.async_wait(netStrand->wrap(
+    timeoutTimer.async_wait(boost::asio::bind_executor(
+        *netStrand,
         [self](const boost::system::error_code& error) { self->doTimeoutCheck(error); }));
 }
 
