@@ -18,6 +18,7 @@
 
 #include "libs/base/src/net/NetConnection.h"
 #include "libs/base/src/net/NetPackage.h"
+#include "support/IoRunner.h"
 
 namespace {
 
@@ -26,44 +27,8 @@ using namespace std::chrono_literals;
 
 const char* const kLoopback = "127.0.0.1";
 
-// An I/O service run by two threads for the duration of a test.
-class IoRunner {
-  public:
-    IoRunner() : m_work(boost::asio::make_work_guard(io)) {
-        for (int i = 0; i < 2; ++i) {
-            m_threads.emplace_back([this] { io.run(); });
-        }
-    }
-    // Lets the handlers still queued (closes, cancelled waits) run before the
-    // service goes, so no connection dies inside the service's own teardown.
-    ~IoRunner() {
-        m_work.reset();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (!io.stopped() && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        io.stop();
-        for (std::thread& t : m_threads) {
-            t.join();
-        }
-    }
-    boost::asio::io_service io;
-
-  private:
-    boost::asio::executor_work_guard<boost::asio::io_service::executor_type> m_work;
-    std::vector<std::thread> m_threads;
-};
-
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 3000ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using testsupport::IoRunner;
+using testsupport::waitFor;
 
 class RecordingServer : public net::NetServer {
   public:

@@ -1,0 +1,58 @@
+// Test helpers for asynchronous code: an I/O service run by two threads for the
+// duration of a test, and a bounded wait for a condition.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_service.hpp>
+
+namespace testsupport {
+
+class IoRunner {
+  public:
+    IoRunner() : m_work(boost::asio::make_work_guard(io)) {
+        for (int i = 0; i < 2; ++i) {
+            m_threads.emplace_back([this] { io.run(); });
+        }
+    }
+    // Lets the handlers still queued (closes, cancelled waits) run before the
+    // service goes, so no connection dies inside the service's own teardown.
+    ~IoRunner() {
+        m_work.reset();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!io.stopped() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        io.stop();
+        for (std::thread& t : m_threads) {
+            t.join();
+        }
+    }
+    IoRunner(const IoRunner&) = delete;
+    IoRunner& operator=(const IoRunner&) = delete;
+
+    boost::asio::io_service io;
+
+  private:
+    boost::asio::executor_work_guard<boost::asio::io_service::executor_type> m_work;
+    std::vector<std::thread> m_threads;
+};
+
+// Polls `done` every 2 ms; false when it is still not true after `limit`.
+inline bool waitFor(const std::function<bool()>& done,
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+}  // namespace testsupport
