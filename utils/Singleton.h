@@ -15,7 +15,7 @@ namespace utils {
 
 template <class T>
 class CSingletonT {
-public:
+  public:
     static T* instance() {
         T* p = s_pInstance.load(std::memory_order_acquire);
         if (p) {
@@ -32,11 +32,9 @@ public:
     }
 
     // Only for start-up and shut-down code: no other thread may be using the object.
-    static void release() {
-        delete s_pInstance.exchange(nullptr, std::memory_order_acq_rel);
-    }
+    static void release() { delete s_pInstance.exchange(nullptr, std::memory_order_acq_rel); }
 
-private:
+  private:
     static std::atomic<T*> s_pInstance;
     static boost::shared_mutex s_mutex;
 };
@@ -48,7 +46,7 @@ boost::shared_mutex CSingletonT<T>::s_mutex;
 
 template <class T>
 class CManualSingletonT {
-public:
+  public:
     static T* instance() { return s_pInstance.load(std::memory_order_acquire); }
 
     // The first object given wins; a later one stays the caller's.
@@ -59,7 +57,7 @@ public:
 
     static void release() { delete s_pInstance.exchange(nullptr, std::memory_order_acq_rel); }
 
-private:
+  private:
     static std::atomic<T*> s_pInstance;
 };
 

@@ -15,12 +15,12 @@ using mongo::BSONObj;
 using mongo::BSONObjBuilder;
 using mongo::BSONObjIterator;
 using mongo::BSONType;
+using mongo::fromjson;
 using mongo::JsonStringFormat;
+using mongo::msgasserted;
 using mongo::StringBuilder;
 using mongo::StringData;
 using mongo::TrivialAllocator;
-using mongo::fromjson;
-using mongo::msgasserted;
 
 using bo = mongo::BSONObj;
 using be = mongo::BSONElement;
