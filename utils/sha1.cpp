@@ -2,20 +2,12 @@
 
 #include <cstring>
 
+#include "utils/BlockHash.h"
+
 namespace {
 
-const unsigned char sha1_padding[64] = {0x80};
-
-inline uint32_t loadBe32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-inline void storeBe32(uint32_t v, unsigned char* p) {
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-}
+using utils::block_hash::loadBe32;
+using utils::block_hash::storeBe32;
 
 inline uint32_t rol(uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
@@ -76,33 +68,7 @@ void sha1_process(sha1_context* ctx, unsigned char* block) {
 }
 
 void sha1_update(sha1_context* ctx, const unsigned char* data, uint64_t length) {
-    if (length == 0) {
-        return;
-    }
-    const uint32_t left = ctx->total[0] & 0x3F;
-    const uint32_t low = static_cast<uint32_t>(length);
-    ctx->total[0] += low;
-    ctx->total[1] += static_cast<uint32_t>(length >> 32) + (ctx->total[0] < low ? 1 : 0);
-
-    if (left != 0) {
-        const uint32_t fill = 64 - left;
-        if (length < fill) {
-            std::memcpy(ctx->buffer + left, data, static_cast<size_t>(length));
-            return;
-        }
-        std::memcpy(ctx->buffer + left, data, fill);
-        compress(ctx->state, ctx->buffer);
-        data += fill;
-        length -= fill;
-    }
-    while (length >= 64) {
-        compress(ctx->state, data);
-        data += 64;
-        length -= 64;
-    }
-    if (length > 0) {
-        std::memcpy(ctx->buffer, data, static_cast<size_t>(length));
-    }
+    utils::block_hash::update(ctx, data, length, compress);
 }
 
 void sha1_get(sha1_context* ctx, unsigned char digest[20]) {
@@ -112,15 +78,7 @@ void sha1_get(sha1_context* ctx, unsigned char digest[20]) {
 }
 
 void sha1_finish(sha1_context* ctx, unsigned char digest[20]) {
-    // The length in bits, taken before the padding adds to the count.
-    unsigned char bits[8];
-    storeBe32((ctx->total[1] << 3) | (ctx->total[0] >> 29), bits);
-    storeBe32(ctx->total[0] << 3, bits + 4);
-
-    const uint32_t used = ctx->total[0] & 0x3F;
-    const uint32_t padLength = used < 56 ? 56 - used : 120 - used;
-    sha1_update(ctx, sha1_padding, padLength);
-    sha1_update(ctx, bits, 8);
+    utils::block_hash::pad(ctx, compress);
     sha1_get(ctx, digest);
 }
 

@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include "utils/BlockHash.h"
+
 namespace {
 
-const unsigned char sha256_padding[64] = {0x80};
+using utils::block_hash::loadBe32;
+using utils::block_hash::storeBe32;
 
 const uint32_t kRound[64] = {
     0x428A2F98, 0x71374491, 0xB5C0FBCF, 0xE9B5DBA5, 0x3956C25B, 0x59F111F1, 0x923F82A4, 0xAB1C5ED5,
@@ -16,17 +19,6 @@ const uint32_t kRound[64] = {
     0x19A4C116, 0x1E376C08, 0x2748774C, 0x34B0BCB5, 0x391C0CB3, 0x4ED8AA4A, 0x5B9CCA4F, 0x682E6FF3,
     0x748F82EE, 0x78A5636F, 0x84C87814, 0x8CC70208, 0x90BEFFFA, 0xA4506CEB, 0xBEF9A3F7, 0xC67178F2,
 };
-
-inline uint32_t loadBe32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-inline void storeBe32(uint32_t v, unsigned char* p) {
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-}
 
 inline uint32_t ror(uint32_t x, int n) {
     return (x >> n) | (x << (32 - n));
@@ -90,33 +82,7 @@ void sha256_process(sha256_context* ctx, unsigned char* block) {
 }
 
 void sha256_update(sha256_context* ctx, const unsigned char* data, uint64_t length) {
-    if (length == 0) {
-        return;
-    }
-    const uint32_t left = ctx->total[0] & 0x3F;
-    const uint32_t low = static_cast<uint32_t>(length);
-    ctx->total[0] += low;
-    ctx->total[1] += static_cast<uint32_t>(length >> 32) + (ctx->total[0] < low ? 1 : 0);
-
-    if (left != 0) {
-        const uint32_t fill = 64 - left;
-        if (length < fill) {
-            std::memcpy(ctx->buffer + left, data, static_cast<size_t>(length));
-            return;
-        }
-        std::memcpy(ctx->buffer + left, data, fill);
-        compress(ctx->state, ctx->buffer);
-        data += fill;
-        length -= fill;
-    }
-    while (length >= 64) {
-        compress(ctx->state, data);
-        data += 64;
-        length -= 64;
-    }
-    if (length > 0) {
-        std::memcpy(ctx->buffer, data, static_cast<size_t>(length));
-    }
+    utils::block_hash::update(ctx, data, length, compress);
 }
 
 void sha256_get(sha256_context* ctx, unsigned char digest[32]) {
@@ -126,15 +92,7 @@ void sha256_get(sha256_context* ctx, unsigned char digest[32]) {
 }
 
 void sha256_finish(sha256_context* ctx, unsigned char digest[32]) {
-    // The length in bits, taken before the padding adds to the count.
-    unsigned char bits[8];
-    storeBe32((ctx->total[1] << 3) | (ctx->total[0] >> 29), bits);
-    storeBe32(ctx->total[0] << 3, bits + 4);
-
-    const uint32_t used = ctx->total[0] & 0x3F;
-    const uint32_t padLength = used < 56 ? 56 - used : 120 - used;
-    sha256_update(ctx, sha256_padding, padLength);
-    sha256_update(ctx, bits, 8);
+    utils::block_hash::pad(ctx, compress);
     sha256_get(ctx, digest);
 }
 
