@@ -28,6 +28,20 @@ add_custom_command(
   COMMENT "Generating record modules from qzservice/schema"
   VERBATIM)
 
+# Generated units are constructors, copies, destructors and constant tables; optimising
+# them costs most of their compile time and buys little. Sanitizer builds compile them
+# at -O0 with line tables only (-g1: sanitizer reports keep function names and lines);
+# other optimised builds at -O1. The sanitizer flags stay on them.
+# -DKV_RECORDS_COMPILE_OPTIONS=... replaces these (e.g. "" for the build type's flags).
+if(NOT DEFINED KV_RECORDS_COMPILE_OPTIONS)
+  if(KV_SANITIZE)
+    set(KV_RECORDS_COMPILE_OPTIONS -O0 -g1)
+  else()
+    set(KV_RECORDS_COMPILE_OPTIONS $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  endif()
+endif()
+set_source_files_properties(${KV_GEN_SOURCES} PROPERTIES COMPILE_OPTIONS "${KV_RECORDS_COMPILE_OPTIONS}")
+
 # Hand-written behaviour that the schema points at, and the generator's runtime.
 file(GLOB KV_RECORD_HAND_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/qzservice/gen/*.cpp

@@ -10,6 +10,9 @@
 
 namespace qzservice {
 
+// A trader type (securities, futures, ...); records also hold it as an enumeration member.
+typedef int EKvTraderType;
+
 class IData;
 class IFieldParse;
 

@@ -18,8 +18,6 @@
 
 namespace qzservice {
 
-typedef int EKvTraderType;
-
 typedef IDataPtr (*FCreateInstance)();
 
 template <class T>

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
 #include "utils/commonFunc.h"
+#include "utils/qzLog.h"
 
 namespace qzservice {
 namespace rec {
@@ -72,6 +74,39 @@ void registerRecord(StructDes& desc, const IData* prototype, const FieldRow* row
         desc.insertFields(base->fields);
     }
     TypeManager::instance()->registerType(&desc, create);
+}
+
+int runModule(const char* module, const ModuleStep* steps, size_t count, int& state) {
+    size_t i = 0;
+    try {
+        for (; i < count; ++i) {
+            steps[i].regist();
+        }
+    } catch (...) {
+        state = -1;
+        std::string why = "unknown exception";
+        try {
+            throw;
+        } catch (const std::string& s) {
+            why = s;
+        } catch (const std::exception& e) {
+            why = e.what();
+        } catch (...) {
+        }
+        if (steps[i].enumName) {
+            QZ_LOG_ERROR(
+                "{0}: registering enumeration {1} failed ({2}); the module stays "
+                "partly registered",
+                module, steps[i].enumName, why);
+        } else {
+            QZ_LOG_ERROR(
+                "{0}: registering type {1} failed ({2}); the module stays partly "
+                "registered",
+                module, steps[i].typeId, why);
+        }
+        throw;
+    }
+    return 0;
 }
 
 void registerEnumRows(const char* name, const EnumRow* rows, size_t count) {

@@ -46,6 +46,18 @@ void registerRecord(StructDes& desc, const IData* prototype, const FieldRow* row
 // "7:[50410];6:;12:" -> {7: [[50410]], 6: [], 12: []}. Malformed pieces are skipped.
 FieldFuncMap parseFuncMap(const char* text);
 
+// One registration of a module function: a record (typeId set, enumName null) or an
+// enumeration (typeId 0).
+struct ModuleStep {
+    void (*regist)();
+    int typeId;
+    const char* enumName;
+};
+// Runs a module's registrations in order. When one throws, logs the module and the step
+// that failed, sets `state` to -1 (a later call of the module function returns -1 and
+// does not retry) and rethrows. Returns 0.
+int runModule(const char* module, const ModuleStep* steps, size_t count, int& state);
+
 struct EnumRow {
     int value;
     const char* label;

@@ -24,10 +24,13 @@ KIND_CTYPE = {1: 'bool', 2: 'int', 3: 'long long', 4: 'double', 5: 'std::string'
 KIND_NAME = {1: 'EKV_BOOL', 2: 'EKV_INT', 3: 'EKV_LONGLONG', 4: 'EKV_DOUBLE', 5: 'EKV_STRING',
              6: 'EKV_ENUM', 7: 'EKV_OBJECT', 9: 'EKV_VEC_INT', 10: 'EKV_VEC_LONGLONG',
              11: 'EKV_VEC_DOUBLE', 12: 'EKV_VEC_STRING', 14: 'EKV_VEC_OBJECT', 16: 'EKV_BYTE'}
-# Fields per generated source file: enough to amortise the headers, small enough to
-# spread over cores.
-FIELDS_PER_TU = 1500
-ENUM_VALUES_PER_TU = 6000
+# Size of a generated source file, in fields: enough to amortise its headers (every unit
+# parses the module's whole header, some 15 s in an ASan build), small enough to spread
+# over cores. A record costs about as much as ten fields (its vtable, copy, factory and
+# shared-pointer control block), whatever its field count.
+FIELDS_PER_TU = 3000
+RECORD_WEIGHT = 10
+ENUM_VALUES_PER_TU = 12000
 NS = 'qzservice::'
 
 
@@ -81,6 +84,12 @@ class Unit:
     def __init__(self, name):
         self.name = name
         self.modules = []  # [(function, place, [items])], items: ('R', rec) / ('E', enum)
+        self.orders = {}  # function -> [OrderEntry] of a module with an order list
+        self.cont = None  # continuation file: (function, where of its C line)
+
+
+class OrderEntry:
+    pass
 
 
 def parse_int(text, where):
@@ -120,7 +129,32 @@ def read_unit(path):
                 continue
             cols = line.split('\t')
             tag = cols[0]
-            if tag == 'M':
+            if tag == 'C':
+                if len(cols) != 2 or not cols[1]:
+                    raise SchemaError(where + ': C needs exactly one column, the module function')
+                if unit.modules:
+                    raise SchemaError(where + ': C must be the first line of its file, and the only M or C line')
+                unit.cont = (cols[1], where)
+                cur_module = (cols[1], None, [])
+                unit.modules.append(cur_module)
+                cur_record = cur_enum = None
+            elif tag == 'O':
+                if cur_module is None or unit.cont is not None or len(cols) != 5:
+                    raise SchemaError(where + ': O needs an M first (not in a C file) and 5 columns: '
+                                      'type id, class, base type id or -, own|inline')
+                o = OrderEntry()
+                o.id = parse_int(cols[1], where)
+                o.cls = cols[2]
+                o.base = None if cols[3] == '-' else parse_int(cols[3], where)
+                o.reg = cols[4]
+                o.where = where
+                if o.reg not in ('own', 'inline'):
+                    raise SchemaError(where + ': O wants own|inline, not %r' % o.reg)
+                unit.orders.setdefault(cur_module[0], []).append(o)
+                cur_record = cur_enum = None
+            elif tag == 'M':
+                if unit.cont is not None:
+                    raise SchemaError(where + ': a C file (continuing %s) cannot open a module' % unit.cont[0])
                 if len(cols) < 2:
                     raise SchemaError(where + ': M needs a function name')
                 opts = parse_opts(cols[2:], where)
@@ -130,7 +164,7 @@ def read_unit(path):
                 cur_record = cur_enum = None
             elif tag == 'R':
                 if cur_module is None or len(cols) < 7:
-                    raise SchemaError(where + ': R needs an M first and 7 columns')
+                    raise SchemaError(where + ': R needs an M or C line first and 7 columns')
                 r = Record()
                 r.unit = unit.name
                 r.id = parse_int(cols[1], where)
@@ -174,7 +208,7 @@ def read_unit(path):
                 cur_record.fields.append(fd)
             elif tag == 'E':
                 if cur_module is None or len(cols) < 4:
-                    raise SchemaError(where + ': E needs an M first and 4 columns')
+                    raise SchemaError(where + ': E needs an M or C line first and 4 columns')
                 e = Enum()
                 e.name = cols[1]
                 e.signed = cols[2]
@@ -196,6 +230,90 @@ def read_unit(path):
     return unit
 
 
+def placeholder(unit, o):
+    """A listed record that no schema file defines: no fields, no key, no log."""
+    r = Record()
+    r.unit = unit.name
+    r.id, r.cls, r.base, r.reg = o.id, o.cls, o.base, o.reg
+    r.hash, r.log, r.opts = 'plain', '-', {}
+    r.where = o.where
+    r.placeholder = True
+    return r
+
+
+def merge_units(units):
+    """Folds continuation files (C line) into the unit of the module they continue and
+    lays out each module with an order list in that order. Returns the units to generate."""
+    mains = [u for u in units if u.cont is None]
+    owner = {}
+    for u in mains:
+        for fn, _, _ in u.modules:
+            if fn in owner:
+                raise SchemaError('module function %s opened in %s.tsv and %s.tsv' % (fn, owner[fn].name, u.name))
+            owner[fn] = u
+        for fn in u.orders:
+            if fn not in [m[0] for m in u.modules]:
+                raise SchemaError('%s: order list of unknown module %s' % (u.orders[fn][0].where, fn))
+    extra = {}  # function -> [(kind, item)] from continuation files
+    for u in units:
+        if u.cont is None:
+            continue
+        fn, where = u.cont
+        main = owner.get(fn)
+        if main is None:
+            raise SchemaError('%s: C names %s, which no M line opens' % (where, fn))
+        if fn not in main.orders:
+            raise SchemaError('%s: module %s has no order list (O lines), so it cannot be continued' % (where, fn))
+        if not u.name.startswith(main.name + '.') or len(u.name) == len(main.name) + 1:
+            raise SchemaError('%s: a file continuing %s is named %s.<family>.tsv' % (where, fn, main.name))
+        extra.setdefault(fn, []).extend(u.modules[0][2])
+    for u in mains:
+        for i, (fn, place, items) in enumerate(u.modules):
+            if fn not in u.orders:
+                continue
+            order = u.orders[fn]
+            listed = {}
+            for pos, o in enumerate(order):
+                if o.id in listed:
+                    raise SchemaError('%s: type id %d listed twice (first at %s)' % (o.where, o.id, listed[o.id][1].where))
+                listed[o.id] = (pos, o)
+            defined = {}
+            enums = []
+            for kind, it in items + extra.get(fn, []):
+                if kind == 'E':
+                    if it.reg != 'none':
+                        raise SchemaError('%s: enumeration %s: module %s registers the records of its order '
+                                          'list only; declare it `none` here and label it in the module that '
+                                          'registers it' % (it.where, it.name, fn))
+                    enums.append((kind, it))
+                    continue
+                it.unit = u.name
+                if it.id in defined:
+                    raise SchemaError('%s: record %s (%d) defined twice, first at %s'
+                                      % (it.where, it.cls, it.id, defined[it.id].where))
+                if it.id not in listed:
+                    raise SchemaError('%s: record %s (%d) is not in the order list of %s (%s.tsv); '
+                                      'add an O line there' % (it.where, it.cls, it.id, fn, u.name))
+                o = listed[it.id][1]
+                if it.cls != o.cls:
+                    raise SchemaError('%s: record %d is named %s, the order list (%s) says %s'
+                                      % (it.where, it.id, it.cls, o.where, o.cls))
+                if it.reg != o.reg:
+                    raise SchemaError('%s: record %s (%d) is %s, the order list (%s) says %s'
+                                      % (it.where, it.cls, it.id, it.reg, o.where, o.reg))
+                if it.base != o.base:
+                    raise SchemaError('%s: record %s (%d) has base %s, the order list (%s) says %s'
+                                      % (it.where, it.cls, it.id, it.base if it.base is not None else '-',
+                                         o.where, o.base if o.base is not None else '-'))
+                defined[it.id] = it
+            for o in order:
+                if o.base in listed and listed[o.base][0] > listed[o.id][0]:
+                    raise SchemaError('%s: %s is listed before its base %d' % (o.where, o.cls, o.base))
+            recs = [('R', defined.get(o.id) or placeholder(u, o)) for o in order]
+            u.modules[i] = (fn, place, recs + enums)
+    return mains
+
+
 class Model:
     def __init__(self, units):
         self.units = units
@@ -207,23 +325,58 @@ class Model:
                 for kind, it in items:
                     if kind == 'R':
                         if it.id in self.records:
-                            raise SchemaError('%s: type id %d twice' % (it.where, it.id))
+                            raise SchemaError('%s: type id %d twice (also at %s)' % (it.where, it.id, self.records[it.id].where))
                         if it.cls in self.by_class:
-                            raise SchemaError('%s: class %s twice' % (it.where, it.cls))
+                            raise SchemaError('%s: class %s twice (also at %s)' % (it.where, it.cls, self.by_class[it.cls].where))
                         self.records[it.id] = it
                         self.by_class[it.cls] = it
                     else:
                         if it.name in self.enums:
                             raise SchemaError('%s: enumeration %s twice' % (it.where, it.name))
                         self.enums[it.name] = it
+        self.module_of = {}
+        self.module_items = {}
+        for u in units:
+            for fn, _, items in u.modules:
+                self.module_items[fn] = items
+                for kind, it in items:
+                    if kind == 'R':
+                        self.module_of[it.id] = fn
         for r in self.records.values():
             self.check_record(r)
             if r.opts.get('optkey') and (r.hash == 'hand' or not self.key_fields(r)):
                 raise SchemaError('%s: optkey needs generated key functions and key fields' % r.where)
+        self.check_module_bases()
         for e in self.enums.values():
             has_negative = any(v < 0 for v, _ in e.values)
             if has_negative and e.signed == 'unsigned':
                 raise SchemaError('%s: unsigned enumeration with a negative value' % e.where)
+
+    def base_modules(self, fn):
+        """Module functions, other than fn, that register a base of a record of fn."""
+        out = []
+        for kind, r in self.module_items[fn]:
+            if kind == 'R' and r.base is not None:
+                dep = self.module_of[r.base]
+                if dep != fn and dep not in out:
+                    out.append(dep)
+        return out
+
+    def check_module_bases(self):
+        state = {}
+
+        def visit(fn, path):
+            if state.get(fn) == 'done':
+                return
+            if state.get(fn) == 'open':
+                raise SchemaError('modules derive records from each other: %s' % ' -> '.join(path + [fn]))
+            state[fn] = 'open'
+            for dep in self.base_modules(fn):
+                visit(dep, path + [fn])
+            state[fn] = 'done'
+
+        for fn in self.module_items:
+            visit(fn, [])
 
     def check_record(self, r):
         if r.base is not None and r.base not in self.records:
@@ -471,7 +624,9 @@ def gen_class(model, r):
         o.append('    static long long genHashKey(%s%slong long start);\n' % (params, ', ' if params else ''))
         o.append('    void toStream(bson::StringBuilder& sb) const override;\n')
         o.append('    long long getHashKey(long long start, bool force) const override;\n')
-    elif r.base is None:
+    else:
+        # Key-less, also when derived: these hide the base's key statics (the virtual key
+        # functions stay the base's).
         o.append('    static std::string genKey() { return std::string(); }\n')
         o.append('    static long long genHashKey(long long start) { return start; }\n')
     if r.log != '-':
@@ -628,7 +783,7 @@ def gen_unit_sources(model, unit):
     cur, size = [], 0
     for r in unit_records(unit):
         cur.append(gen_record_code(model, r))
-        size += len(r.fields) + 5
+        size += len(r.fields) + RECORD_WEIGHT
         if size >= FIELDS_PER_TU:
             chunks.append(cur)
             cur, size = [], 0
@@ -640,17 +795,24 @@ def gen_unit_sources(model, unit):
             cur, size = [], 0
     decls = ['void regist_struct_%s();\n' % r.cls for r in unit_records(unit)]
     decls += ['void regist_enum_%s();\n' % e.name for e in unit_enums(unit)]
-    mods = ['int %s() {\n    static bool s_isRegisted = false;\n    if (s_isRegisted) {\n        return 0;\n    }\n'
-            '    s_isRegisted = true;\n' % fn for fn, _, _ in unit.modules]
     body = []
-    for (fn, _, items), head in zip(unit.modules, mods):
-        lines = [head]
+    for fn, _, items in unit.modules:
+        # State: 0 not run, 1 registered (or running), -1 failed part-way.
+        lines = ['int %s() {\n    static int s_state = 0;\n    if (s_state != 0) {\n'
+                 '        return s_state == 1 ? 0 : -1;\n    }\n    s_state = 1;\n' % fn]
+        for dep in model.base_modules(fn):
+            lines.append('    %s();  // bases of records registered here\n' % dep)
+        steps = []
         for k, it in items:
             if k == 'R':
-                lines.append('    gen_%s::regist_struct_%s();\n' % (unit.name, it.cls))
+                steps.append('        {&gen_%s::regist_struct_%s, %d, nullptr},\n' % (unit.name, it.cls, it.id))
             elif it.reg != 'none':
-                lines.append('    gen_%s::regist_enum_%s();\n' % (unit.name, it.name))
-        lines.append('    return 0;\n}\n\n')
+                steps.append('        {&gen_%s::regist_enum_%s, 0, %s},\n' % (unit.name, it.name, cstr(NS + it.name)))
+        if steps:
+            lines.append('    static const rec::ModuleStep kSteps[] = {\n%s    };\n' % ''.join(steps))
+            lines.append('    return rec::runModule(%s, kSteps, %d, s_state);\n}\n\n' % (cstr(fn), len(steps)))
+        else:
+            lines.append('    return 0;\n}\n\n')
         body.append(''.join(lines))
     # The module functions go with the last chunk.
     last = ''.join(cur) + ''.join(body)
@@ -702,7 +864,7 @@ def main():
     args = ap.parse_args()
     try:
         paths = sorted(os.path.join(args.schema, p) for p in os.listdir(args.schema) if p.endswith('.tsv'))
-        units = [read_unit(p) for p in paths]
+        units = merge_units([read_unit(p) for p in paths])
         model = Model(units)
         w = Writer(model, args.out)
         w.emit('qzservice/records_fwd.h', gen_fwd(model))

@@ -22,7 +22,9 @@ struct Expected {
     int baseId;
 };
 
-// Registration order of the module, with each record's own field count.
+// The records that the module's own schema file defines (the others of the module come
+// from the family files; ModuleOrder_test checks the whole list), in registration order,
+// with each record's own field count.
 // clang-format off
 const Expected kModule[] = {
     {501, "CStockInfo", 4, -1},
@@ -71,48 +73,29 @@ const Expected kModule[] = {
     {545, "CPositionDetail", 59, -1},
     {546, "CDealStatics", 20, -1},
     {547, "CPositionStatics", 62, -1},
-    {566, "CCreateTaskReq", 0, -1},
     {569, "CSingleOrderLimit", 2, -1},
     {582, "SMTQueryPositionResp", 0, 514},
     {585, "SMTQueryOrderResp", 0, 512},
     {586, "SMTQueryBusinessResp", 0, 520},
     {622, "QuerySubscribInfoResp", 2, -1},
-    {647, "COrderUserParam", 0, -1},
     {682, "CTradeCtrlInfo", 2, -1},
-    {704, "CIBankCodeOrderParam", 0, -1},
-    {733, "CAlgoParam", 0, -1},
     {767, "CLocalInfo", 1, -1},
     {775, "CPluginMonitorSetting", 2, -1},
     {779, "QueryReservationResp", 2, -1},
     {783, "CAccountOptionMarginRate", 2, -1},
     {799, "QueryVoteResp", 2, -1},
-    {806, "CRepurchaseAgreementParam", 0, -1},
     {814, "QueryIntentionOrderResp", 2, -1},
     {817, "CAlgorithmStrategy", 2, -1},
     {833, "QueryBasicInfoResp", 2, -1},
-    {843, "CTransactionInCashExtraParam", 0, -1},
-    {846, "COptionCombExerciseParam", 0, -1},
-    {847, "COptionCombStrategyParam", 0, -1},
     {849, "QueryCombPositionResp", 0, 514},
     {857, "CBrokerFinanic", 1, -1},
-    {858, "COsbOrderParam", 0, -1},
-    {869, "CLMTOrderParam", 0, -1},
     {884, "CTaskReqAlgoRef", 2, -1},
-    {16335, "COrderRouteInfo", 0, -1},
-    {16342, "CSupperPriceSetting", 0, -1},
-    {16348, "CCreditAppointmentInfo", 0, -1},
     {16358, "QueryContractPledgeBondsResp", 2, -1},
-    {16375, "COuterFutureExtraParam", 0, -1},
     {16382, "QueryPositionReductionResp", 2, -1},
-    {16386, "CTagInfo", 0, -1},
-    {16387, "CDelayInfo", 0, -1},
-    {16431, "CBondPositionstatic", 0, -1},
-    {16433, "CFutureExtraInfo", 0, -1},
     {16435, "CCommonQueryResult", 1, -1},
     {16439, "CCTPServiceParam", 1, -1},
     {16442, "CBondTradeExtraParam", 1, -1},
-    {16449, "CQueryBondInfoReq", 1, -1},
-    {16450, "CPositionExternalData", 0, -1}
+    {16449, "CQueryBondInfoReq", 1, -1}
 };
 // clang-format on
 
@@ -192,7 +175,7 @@ TEST(Structs, RegistryHoldsTheModuleInOrder) {
         EXPECT_GT(pos, lastPos);
         lastPos = pos;
     }
-    EXPECT_EQ(88u, seen.size());
+    EXPECT_EQ(69u, seen.size());
 }
 
 TEST(Structs, DerivedAnswersShareTheBaseFields) {
@@ -518,6 +501,31 @@ TEST(Structs, DefaultsOfFreshRecords) {
     CTaskDetail t;
     EXPECT_EQ(0, t.m_nGroupId);
     EXPECT_EQ(2147483647, t.m_nTaskId);
+}
+
+// Records that the module registers itself take their constructor defaults from their
+// own records' descriptions, not the kind's unset value.
+TEST(Structs, DefaultsOfRecordsRegisteredHere) {
+    EXPECT_EQ(0, CTradeCtrlInfo().m_nApproveRevokeCmd);
+    EXPECT_EQ(2147483647, CTradeCtrlInfo().m_nInstitutionId);
+    EXPECT_EQ(0, CPluginMonitorSetting().m_nPluginMonitor);
+    EXPECT_EQ(0.001, CAccountOptionMarginRate().m_dVirMarginRate);
+    EXPECT_EQ(0.001, CAccountOptionMarginRate().m_dMarginRate);
+    EXPECT_TRUE(CBrokerFinanic().m_bFinancingProduct);
+    EXPECT_FALSE(QueryReservationResp().success);
+}
+
+// A derived record without key fields of its own has key-less statics that hide the
+// base's; its key through the record stays the base's.
+TEST(Structs, DerivedRecordsHaveKeylessStatics) {
+    EXPECT_EQ("", SMTQueryPositionResp::genKey());
+    EXPECT_EQ(77, SMTQueryPositionResp::genHashKey(77));
+    EXPECT_EQ("", QueryCombPositionResp::genKey());
+    EXPECT_EQ(-5, SMTQueryOrderResp::genHashKey(-5));
+    SMTQueryBusinessResp r;
+    QueryBusinessResp b;
+    EXPECT_EQ(keyOf(b), keyOf(r));
+    EXPECT_EQ(b.getHashKey(9, true), r.getHashKey(9, true));
 }
 
 TEST(Structs, CopiesShareNestedPointersAndCopyValues) {
