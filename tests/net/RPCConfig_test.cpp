@@ -114,12 +114,12 @@ const std::vector<KeyRow>& rows() {
         ROW("client_x", "requestTimeoutSecond", "9", client(r).requestTimeoutSecond, 600, 9),
         ROW("client_x", "isUseSSL", "1", client(r).isUseSSL, false, true),
         ROW("client_x", "sslCaPath", "/c/ca.pem", client(r).sslCaPath, S(), S("/c/ca.pem")),
-        ROW("client_x", "proxyType", "3", client(r).proxyType, 0, 3),
-        ROW("client_x", "proxyIp", "10.0.0.9", client(r).proxyIp, S(), S("10.0.0.9")),
-        ROW("client_x", "proxyPort", "1080", client(r).proxyPort, 0, 1080),
-        ROW("client_x", "proxyNeedCheck", "1", client(r).proxyNeedCheck, false, true),
-        ROW("client_x", "proxyUserName", "User", client(r).proxyUserName, S(), S("User")),
-        ROW("client_x", "proxyPassword", "Secret", client(r).proxyPassword, S(), S("Secret")),
+        ROW("client_x", "proxyType", "3", client(r).proxy.proxyType, 0, 3),
+        ROW("client_x", "proxyIp", "10.0.0.9", client(r).proxy.proxyIp, S(), S("10.0.0.9")),
+        ROW("client_x", "proxyPort", "1080", client(r).proxy.proxyPort, 0, 1080),
+        ROW("client_x", "proxyNeedCheck", "1", client(r).proxy.proxyNeedCheck, false, true),
+        ROW("client_x", "proxyUserName", "User", client(r).proxy.proxyUserName, S(), S("User")),
+        ROW("client_x", "proxyPassword", "Secret", client(r).proxy.proxyPassword, S(), S("Secret")),
         ROW("client_x", "packageDir", "/tmp/ck", client(r).packageDir, S(), S("/tmp/ck")),
 
         ROW("threadPools", "callback", "4", r.threadPools.count("callback") ? 4 : 0, 0, 4),
@@ -294,6 +294,109 @@ TEST(RPCConfigTest, AgentTopologyName) {
     EXPECT_EQ(net::agentTopologyName("12345678"), "kvagent_");
     EXPECT_EQ(net::agentTopologyName("a"), "kvagent_");
     EXPECT_EQ(net::agentTopologyName(""), "kvagent_");
+}
+
+// The two boolean rules: most switches are on only for 1, a few for anything but 0.
+TEST(RPCConfigTest, BooleanRuleOfEverySwitch) {
+    struct Case {
+        const char* section;
+        const char* key;
+        bool nonZeroRule;
+        std::function<bool(const RPCConfig&)> get;
+    };
+    const std::vector<Case> cases = {
+        {"app", "logWatch", true, [](const RPCConfig& r) { return r.logWatch; }},
+        {"app", "isDegradeBsonV3", true,
+         [](const RPCConfig& r) { return server(r).isDegradeBsonV3; }},
+        {"app", "isRequestReportLogService", true,
+         [](const RPCConfig& r) { return server(r).isRequestReportLogService; }},
+        {"app", "isReportLogCenter", false, [](const RPCConfig& r) { return r.isReportLogCenter; }},
+        {"app", "isTopology", false, [](const RPCConfig& r) { return r.isTopology; }},
+        {"app", "isReqStatis", false, [](const RPCConfig& r) { return r.isReqStatis; }},
+        {"app", "isUseZookeeper", false, [](const RPCConfig& r) { return r.isUseZookeeper; }},
+        {"app", "debugmodel", false, [](const RPCConfig& r) { return r.debugmodel; }},
+        {"app", "isCompressReuse", false, [](const RPCConfig& r) { return r.isCompressReuse; }},
+        {"app", "isDecompressReuse", false, [](const RPCConfig& r) { return r.isDecompressReuse; }},
+        {"app", "isDisConnectWhenDeCompressError", false,
+         [](const RPCConfig& r) { return r.isDisConnectWhenDeCompressError; }},
+        {"server_a", "isGetdAddressFromNameServer", false,
+         [](const RPCConfig& r) { return server(r).isGetdAddressFromNameServer; }},
+        {"server_a", "isAutoBind", false, [](const RPCConfig& r) { return server(r).isAutoBind; }},
+        {"server_a", "isUseSSL", false, [](const RPCConfig& r) { return server(r).isUseSSL; }},
+        {"client_x", "isGetdAddressFromNameServer", false,
+         [](const RPCConfig& r) { return client(r).isGetdAddressFromNameServer; }},
+        {"client_x", "isUsedAloneIO", false,
+         [](const RPCConfig& r) { return client(r).isUsedAloneIO; }},
+        {"client_x", "isUseSSL", false, [](const RPCConfig& r) { return client(r).isUseSSL; }},
+        {"client_x", "proxyNeedCheck", false,
+         [](const RPCConfig& r) { return client(r).proxy.proxyNeedCheck; }},
+    };
+    // value written -> on under "== 1", on under "!= 0"
+    const struct {
+        const char* value;
+        bool one;
+        bool nonZero;
+    } values[] = {{"1", true, true},   {"2", false, true}, {"-1", false, true},
+                  {"0", false, false}, {"01", true, true}, {"yes", false, true}};
+    for (const Case& c : cases) {
+        for (const auto& v : values) {
+            SCOPED_TRACE(std::string(c.key) + "=" + v.value);
+            std::string text = "[server_a]\ntag=t1\n[client_x]\n";
+            text += std::string("[") + c.section + "]\n" + c.key + "=" + v.value + "\n";
+            const RPCConfig r = parseText(text);
+            if (std::string(v.value) == "yes") {
+                // No number: the default applies, on only for logWatch and isDegradeBsonV3.
+                const std::string key = c.key;
+                EXPECT_EQ(c.get(r), key == "logWatch" || key == "isDegradeBsonV3");
+            } else {
+                EXPECT_EQ(c.get(r), c.nonZeroRule ? v.nonZero : v.one);
+            }
+        }
+    }
+}
+
+TEST(RPCConfigTest, SectionNamesAnyCaseAndPrefixOnly) {
+    const RPCConfig r = parseText(
+        "[Server1]\ntag=s1\n[Client_A]\ntagTemplate=a\n[serv]\ntag=no\n[clien]\n[SERVERX]\ntag="
+        "x\n");
+    EXPECT_EQ(r.servers.size(), 2u);
+    EXPECT_EQ(r.servers.count("s1"), 1u);
+    EXPECT_EQ(r.servers.count("x"), 1u);
+    EXPECT_EQ(r.clients.size(), 1u);
+    EXPECT_EQ(r.clients.at("client_a").tagTemplate, "a");
+}
+
+TEST(RPCConfigTest, ProxyPortOutsideThePortRangeGivesNoPort) {
+    const struct {
+        const char* value;
+        unsigned short port;
+    } cases[] = {{"1080", 1080}, {"65535", 65535}, {"65536", 0}, {"70000", 0}, {"-1", 0}, {"x", 0}};
+    for (const auto& c : cases) {
+        const RPCConfig r = parseText(std::string("[client_x]\nproxyPort=") + c.value + "\n");
+        EXPECT_EQ(r.clients.at("client_x").proxy.proxyPort, c.port) << c.value;
+    }
+}
+
+TEST(RPCConfigTest, CopiesShareNothing) {
+    RPCConfig a = parseText("[server_a]\ntag=t1\naddress=h:1\n[client_x]\nproxyIp=p\n");
+    RPCConfig b = a;
+    b.servers.at("t1").address = "changed";
+    b.clients.at("client_x").proxy.proxyIp = "changed";
+    EXPECT_EQ(a.servers.at("t1").address, "h:1");
+    EXPECT_EQ(a.clients.at("client_x").proxy.proxyIp, "p");
+}
+
+TEST(RPCConfigTest, ServerLookupFallsBackToOneSharedDefault) {
+    const RPCConfig r = parseText("[server_a]\ntag=t1\naddress=127.0.0.1:9\n");
+    const RPCServerConfig& found = utils::getMapValueRef(r.servers, std::string("t1"));
+    EXPECT_EQ(&found, &r.servers.at("t1"));
+    EXPECT_EQ(found.maxSingleSize, 10000);
+    const RPCServerConfig& none = utils::getMapValueRef(r.servers, std::string("other"));
+    EXPECT_EQ(none.maxSingleSize, 20000);
+    EXPECT_EQ(none.timeoutSecond, 600);
+    EXPECT_EQ(none.address, "");
+    EXPECT_EQ(r.servers.count("other"), 0u);
+    EXPECT_EQ(&none, &utils::getMapValueRef(RPCConfig().servers, std::string("x")));
 }
 
 }  // namespace

@@ -9,11 +9,15 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <float.h>
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,8 +27,13 @@
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
 
+#include "libs/base/src/net/LogCenterClient.h"
+#include "libs/base/src/net/RPCClient.h"
+#include "libs/base/src/net/RPCServer.h"
+#include "support/IoRunner.h"
 #include "utils/qzLog.h"
 #include "utils/stream.h"
+#include "utils/strings.h"
 
 namespace {
 
@@ -105,7 +114,9 @@ boost::shared_ptr<utils::Configuration> mainConfiguration() {
         << "dispatcherThreadNum = 2\n"
         << "isCompressReuse = 1\n"
         << "isReqStatis = 1\n"
-        << "reportSeconds = 5\n"
+        << "isTopology = 1\n"
+        << "hostip = 127.0.0.1\n"
+        << "reportSeconds = 30\n"
         << "extremumRatioForAVG = 0.5\n"
         << "watchedRequest = login, query\n"
         << "debugId = 219, 7,x, 12abc\n"
@@ -115,7 +126,23 @@ boost::shared_ptr<utils::Configuration> mainConfiguration() {
         << "KvTraderApi = 1\n"
         << "[server_main]\n"
         << "tag = main\n"
-        << "address = 127.0.0.1:0\n";
+        << "address = 127.0.0.1:0\n"
+        << "[server_pool]\n"
+        << "tag = callback\n"
+        << "address = 127.0.0.1:0\n"
+        // A faulty pattern first: it must not keep the later sections from matching.
+        << "[client_0bad]\n"
+        << "tagTemplate = (bad\n"
+        << "[client_a]\n"
+        << "tagTemplate = log.*\n"
+        << "address = 127.0.0.1:1\n"
+        << "[client_b]\n"
+        << "tagTemplate = kvlog.*\n"
+        << "address = 127.0.0.1:2\n"
+        << "reconnectSecond = 4\n"
+        << "[client_c]\n"
+        << "tagTemplate = .*svc\n"
+        << "address = 127.0.0.1:3\n";
     ini.close();
     auto c = boost::make_shared<utils::Configuration>((g_dir / "traderApi.ini").string(), true);
     c->load();
@@ -195,6 +222,168 @@ TEST(RPCEngineTest, NoNetworkThreadsAndZeroReportPeriod) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// Waits (bounded) for the first answer of a client's "connect" subscription.
+struct ConnectWatch {
+    struct State {
+        std::mutex mutex;
+        std::vector<bson::BSONObj> errors;
+    };
+    // Subscribing to "connect" also starts the client.
+    void attach(const boost::shared_ptr<net::RPCClient>& client) {
+        auto s = state;
+        client->emitSubscribe(net::CONNECT_FUNC, bson::BSONObj(),
+                              [s](const bson::BSONObj&, const bson::BSONObj& error, const bool&) {
+                                  std::lock_guard<std::mutex> lock(s->mutex);
+                                  s->errors.push_back(error.getOwned());
+                              });
+    }
+    // True when the first answer came and carried no error.
+    bool connected(std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+        auto s = state;
+        const bool answered = testsupport::waitFor(
+            [s] {
+                std::lock_guard<std::mutex> lock(s->mutex);
+                return !s->errors.empty();
+            },
+            limit);
+        std::lock_guard<std::mutex> lock(s->mutex);
+        return answered && s->errors.front().objsize() == 5;
+    }
+    std::shared_ptr<State> state = std::make_shared<State>();
+};
+
+fs::path sampleIni() {
+    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "samples" /
+           "traderApi.ini";
+}
+
+// The sample configuration starts the engine as shipped: threads, pool, a server on a
+// port of the system's choice and a client that reaches it.
+TEST(RPCEngineTest, SampleConfigurationStartsTheEngine) {
+    ASSERT_TRUE(fs::exists(sampleIni())) << sampleIni();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string failed;
+            auto check = [&failed](bool ok, const char* what) {
+                if (!ok && failed.empty()) {
+                    failed = what;
+                }
+            };
+            RPCEngine* e = engine();
+            e->init("\"" + sampleIni().string() + "\"");
+            check(e->isInited(), "inited");
+            check(e->configuration && e->config.appName == "KvTraderApiSample", "appName");
+            check(e->netServices.size() == 1 && e->processServices.size() == 2, "threads");
+            check(e->threadGroup.size() == 4, "thread group");
+            check(!e->reportTimer && !e->logCenterClient, "no reporting");
+            auto pool = e->getThreadPool("Callback");
+            check(pool && pool->getThreadNum() == 2, "pool");
+
+            auto server = e->createRPCServer("local");
+            check(static_cast<bool>(server), "server");
+            if (server) {
+                std::string host;
+                unsigned short port = 0;
+                utils::getIpPort(server->config.address, host, port);
+                check(host == "127.0.0.1" && port != 0, "real port");
+                check(e->config.servers.at("local").address == server->config.address,
+                      "record learns port");
+                // start answers false even when listening; the client below proves it listens.
+                server->start(false);
+                auto client = e->createClient(server->config.address);
+                check(client && client->getConfig().reconnectSecond == 1, "address client");
+                if (client) {
+                    ConnectWatch watch;
+                    watch.attach(client);
+                    check(watch.connected(), "client connects");
+                    client->destroy();
+                }
+                server->stop();
+            }
+            auto trade = e->createClient("tradeBackup");
+            check(trade && trade->getConfig().address == "127.0.0.1:7001" &&
+                      trade->getConfig().reconnectSecond == 3 &&
+                      trade->getConfig().requestTimeoutSecond == 30,
+                  "trade client");
+            check(!e->createClient("quote"), "no quote section");
+            e->destroy();
+            e->join();
+            if (!failed.empty()) {
+                fprintf(stderr, "failed: %s\n", failed.c_str());
+            }
+            std::exit(failed.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A log service client that is connected and records what it is given.
+class RecordingLogCenter : public net::CLogCenterClient {
+  public:
+    RecordingLogCenter() : net::CLogCenterClient(boost::shared_ptr<net::RPCClient>()) {}
+    void connect() { setConnected(true); }
+    void writeTopoInfo_async(const boost::shared_ptr<net::CTopoInfo>& info,
+                             const WriteHandler& handler, unsigned char) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            topo.push_back(info);
+        }
+        handler(topoSuccess, bson::BSONObj());
+    }
+    void writeReqStatis_async(const std::string& service,
+                              const std::vector<boost::shared_ptr<net::CReqStatis>>&,
+                              const WriteHandler& handler, unsigned char) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            statisServices.push_back(service);
+        }
+        handler(true, bson::BSONObj());
+    }
+    void sendLog(const boost::shared_ptr<net::CLogInfo>& info) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        logs.push_back(info);
+    }
+    void sendRCViolationLog(const boost::shared_ptr<net::CRCViolationLog>& log) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        violations.push_back(log);
+    }
+    std::mutex mutex;
+    bool topoSuccess = false;
+    std::vector<boost::shared_ptr<net::CTopoInfo>> topo;
+    std::vector<std::string> statisServices;
+    std::vector<boost::shared_ptr<net::CLogInfo>> logs;
+    std::vector<boost::shared_ptr<net::CRCViolationLog>> violations;
+};
+
+// With an empty application name the report timer runs on but sends nothing.
+TEST(RPCEngineTest, NoReportWithoutApplicationName) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto c = boost::make_shared<utils::Configuration>("", true);
+            c->parse(
+                "[app]\nnetThreadNum=1\nnetProcessThreadNum=0\nisTopology=1\n"
+                "isReqStatis=1\nreportSeconds=30\n");
+            RPCEngine* e = engine();
+            e->init(c);
+            auto fake = boost::make_shared<RecordingLogCenter>();
+            fake->connect();
+            boost::atomic_store(&e->logCenterClient,
+                                boost::shared_ptr<net::CLogCenterClient>(fake));
+            e->testWrite2Logcenter(boost::system::error_code());
+            bool ok = fake->topo.empty() && fake->statisServices.empty();
+            ok = ok && e->reportTimer && e->reportTimer->expires_from_now().total_seconds() >= 28;
+            // Cancelled: the handler stops without re-arming.
+            e->reportTimer->cancel();
+            e->testWrite2Logcenter(boost::asio::error::operation_aborted);
+            ok = ok && fake->topo.empty();
+            e->destroy();
+            e->join();
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(RPCEngineTest, InitStartsEverything) {
     g_softBefore = softOpenFiles();
     // ThreadSanitizer starts a helper thread of its own with the first thread a process
@@ -237,7 +426,7 @@ TEST(RPCEngineTest, InitStartsEverything) {
 
     // Traffic watch settings.
     EXPECT_TRUE(e->trafficWatch->isReqStatisOn());
-    EXPECT_EQ(e->trafficWatch->getStatisInterval(), 5);
+    EXPECT_EQ(e->trafficWatch->getStatisInterval(), 30);
     EXPECT_DOUBLE_EQ(e->trafficWatch->getExtremumShare(), 0.25);
     EXPECT_TRUE(e->trafficWatch->needWatchReq("login"));
     EXPECT_TRUE(e->trafficWatch->needWatchReq("query"));
@@ -249,8 +438,8 @@ TEST(RPCEngineTest, InitStartsEverything) {
     // The report timer waits for the report period.
     ASSERT_TRUE(e->reportTimer);
     const auto left = e->reportTimer->expires_from_now();
-    EXPECT_GE(left.total_seconds(), 3);
-    EXPECT_LE(left.total_seconds(), 5);
+    EXPECT_GE(left.total_seconds(), 28);
+    EXPECT_LE(left.total_seconds(), 30);
 }
 
 TEST(RPCEngineTest, SecondInitChangesNothing) {
@@ -316,6 +505,330 @@ TEST(RPCEngineTest, ConcurrentFirstUseMakesOnePool) {
     }
     EXPECT_EQ(pools.size(), 1u);
     EXPECT_NE(*pools.begin(), nullptr);
+}
+
+TEST(RPCEngineTest, LogServiceClientMadeAtStartUp) {
+    RPCEngine* e = engine();
+    // isReqStatis forced the log service on; "kvlogcenter" matches client_b only.
+    auto client = boost::atomic_load(&e->logCenterClient);
+    ASSERT_TRUE(client);
+    EXPECT_FALSE(client->isConnected());  // the disabled default never connects
+    ASSERT_TRUE(client->getClient());
+    EXPECT_EQ(client->getClient()->getConfig().address, "127.0.0.1:2");
+    EXPECT_EQ(client->getClient()->getConfig().reconnectSecond, 4);
+    EXPECT_EQ(client->getClient()->serviceName, "kvlogcenter");
+    ASSERT_EQ(e->topologyClients.count("kvlogcenter"), 1u);
+    EXPECT_EQ(e->topologyClients["kvlogcenter"].front(), client->getClient());
+    const std::string log = readFile(g_dir / "std.log");
+    EXPECT_NE(log.find("WARN|[net] tagTemplate of client_0bad is no regular expression"),
+              std::string::npos)
+        << log;
+}
+
+TEST(RPCEngineTest, CreateClientBySectionOrAddress) {
+    RPCEngine* e = engine();
+    auto byAddress = e->createClient("127.0.0.1:9");
+    ASSERT_TRUE(byAddress);
+    EXPECT_EQ(byAddress->getConfig().address, "127.0.0.1:9");
+    EXPECT_EQ(byAddress->getConfig().reconnectSecond, 1);
+    EXPECT_EQ(byAddress->getConfig().tagTemplate, "");
+    EXPECT_EQ(e->topologyClients["127.0.0.1:9"].back(), byAddress);
+
+    const struct {
+        const char* name;
+        const char* address;  // nullptr: no client
+    } cases[] = {
+        {"kvlogcenter", "127.0.0.1:2"},
+        {"kvlog", "127.0.0.1:2"},
+        {"logx", "127.0.0.1:1"},
+        {"quotesvc", "127.0.0.1:3"},
+        {"svcx", nullptr},
+        {"nomatch", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto client = e->createClient(c.name, std::string("topo_") + c.name);
+        if (!c.address) {
+            EXPECT_FALSE(client) << c.name;
+            EXPECT_EQ(e->topologyClients.count(std::string("topo_") + c.name), 0u);
+            continue;
+        }
+        ASSERT_TRUE(client) << c.name;
+        EXPECT_EQ(client->getConfig().address, c.address) << c.name;
+        EXPECT_EQ(client->serviceName, c.name);
+        EXPECT_EQ(e->topologyClients[std::string("topo_") + c.name].back(), client);
+    }
+    const std::string log = readFile(g_dir / "std.log");
+    EXPECT_NE(log.find("ERROR|[net] create client nomatch error\n"), std::string::npos) << log;
+
+    // Clients take the network services in turn.
+    auto a = e->createClient("logx");
+    auto b = e->createClient("logx");
+    auto c = e->createClient("logx");
+    ASSERT_TRUE(a && b && c);
+    EXPECT_NE(&a->getNetStrand()->context(), &b->getNetStrand()->context());
+    EXPECT_EQ(&a->getNetStrand()->context(), &c->getNetStrand()->context());
+    bool onNetService = false;
+    for (const auto& service : e->netServices) {
+        onNetService = onNetService || &a->getNetStrand()->context() == service.get();
+    }
+    EXPECT_TRUE(onNetService);
+}
+
+TEST(RPCEngineTest, AgentTopologyClient) {
+    RPCEngine* e = engine();
+    auto client = e->createClient("127.0.0.1:10");
+    e->registTopologyAgentClient(client);
+    // "engineTest" without its first nine characters.
+    ASSERT_EQ(e->topologyClients.count("kvagent_t"), 1u);
+    EXPECT_EQ(e->topologyClients["kvagent_t"].back(), client);
+    e->registTopologyClient("kvagent_t", boost::shared_ptr<net::RPCClient>());
+    EXPECT_EQ(e->topologyClients["kvagent_t"].size(), 1u);
+}
+
+boost::shared_ptr<net::RPCServer> g_server;
+
+TEST(RPCEngineTest, ServerOnPortZeroAdvertisesItsRealPort) {
+    RPCEngine* e = engine();
+    g_server = e->createRPCServer("main");
+    ASSERT_TRUE(g_server);
+    std::string host;
+    unsigned short port = 0;
+    utils::getIpPort(g_server->config.address, host, port);
+    EXPECT_EQ(host, "127.0.0.1");
+    EXPECT_NE(port, 0);
+    EXPECT_EQ(e->config.servers.at("main").address, g_server->config.address);
+    EXPECT_EQ(g_server->config.tag, "main");
+    EXPECT_EQ(g_server->config.maxSingleSize, 10000);
+    EXPECT_EQ(g_server->serviceName, "main");
+    EXPECT_EQ(g_server->engine, e);
+    EXPECT_EQ(e->serverName, "main");
+    EXPECT_EQ(e->rpcServers.count(g_server), 1u);
+    // No name service: the registration goes nowhere, and no second log service is made.
+    EXPECT_FALSE(e->hasClient());
+    EXPECT_FALSE(boost::atomic_load(&e->kvLogCenterClient));
+
+    // The server whose tag names a thread pool runs there.
+    auto pooled = e->createRPCServer("callback");
+    ASSERT_TRUE(pooled);
+    EXPECT_NE(pooled->config.address, "127.0.0.1:0");
+    EXPECT_EQ(e->rpcServers.size(), 2u);
+
+    g_server->start(false);  // false even when listening: the connection proves it
+    auto client = e->createClient(g_server->config.address);
+    ASSERT_TRUE(client);
+    ConnectWatch watch;
+    watch.attach(client);
+    EXPECT_TRUE(watch.connected());
+}
+
+TEST(RPCEngineTest, ListenAddress) {
+    RPCEngine* e = engine();
+    const auto saved = e->configuration;
+    EXPECT_EQ(e->getListenAddress(), "127.0.0.1:0");  // section server_main, as written
+    const struct {
+        const char* ini;
+        const char* expected;
+    } cases[] = {
+        {"[app]\nhostip=192.168.1.5\n[server1]\naddress=0.0.0.0:7001\n", "192.168.1.5:7001"},
+        {"[app]\nhostip=h\n[aserver]\naddress=a:1\n[server]\naddress=s:2\n", "h:2"},
+        {"[app]\nhostip=h\n[aserver]\naddress=a:1\n[server]\n", "h:1"},
+        {"[app]\nhostip=h\n[myServer]\naddress=nocolon\n", "h"},
+        {"[app]\nhostip=h\n", "h"},
+        {"[server]\naddress=:5\n", ":5"},
+    };
+    for (const auto& c : cases) {
+        auto conf = boost::make_shared<utils::Configuration>("", true);
+        conf->parse(c.ini);
+        e->configuration = conf;
+        EXPECT_EQ(e->getListenAddress(), c.expected) << c.ini;
+    }
+    e->configuration = saved;
+}
+
+TEST(RPCEngineTest, StartBanner) {
+    engine()->report();
+    const std::string log = readFile(g_dir / "std.log");
+    EXPECT_NE(log.find("INFO|\n"
+                       "INFO|************************************\n"
+                       "INFO|********** engineTest started **********\n"
+                       "INFO|************************************\n"
+                       "INFO|\n"),
+              std::string::npos)
+        << log;
+}
+
+// The log service made at start-up is the disabled default: every feed runs and does
+// nothing.
+TEST(RPCEngineTest, DisabledLogServiceFeedsNothing) {
+    RPCEngine* e = engine();
+    auto client = boost::atomic_load(&e->logCenterClient);
+    ASSERT_TRUE(client);
+    e->writeLog("t", utils::LL_INFO, "%s", "text");
+    e->writeLogFormat("t", utils::LL_INFO, boost::format("%1%") % 1);
+    e->writeLogFormat("t", utils::LL_INFO, "tag", boost::format("%1%") % 1);
+    e->writeRCViolationMsg("t", utils::LL_WARN, boost::make_shared<net::CRCViolationInfo>());
+    EXPECT_EQ(client->queuedLogCount(), 0u);
+    EXPECT_EQ(client->queuedViolationCount(), 0u);
+    e->writeTopo2Logcenter();
+    e->writeReqStatis2Logcenter();
+    e->testWrite2Logcenter(boost::system::error_code());
+    ASSERT_TRUE(e->reportTimer);
+    EXPECT_GE(e->reportTimer->expires_from_now().total_seconds(), 28);
+    // No second log service: both writes are dropped.
+    e->writeLogToKvLogCenter("svc", BSON("a" << 1), 1, boost::shared_ptr<net::NetConnection>());
+    e->sendRespToKvLogCenterService("svc", 1, "127.0.0.1", 9, 10, BSON("a" << 1));
+
+    // Records the client buffered leave it oldest first, at most `maximum` at a time.
+    client->writeLog("1", "2", "s", "first");
+    client->writeLog("1", "2", "s", "second");
+    client->writeLog("1", "2", "s", "third");
+    std::vector<boost::shared_ptr<net::CLogInfo>> out;
+    e->getLogInfos(out, 2);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0]->content, "first");
+    EXPECT_EQ(out[1]->content, "second");
+    EXPECT_TRUE(out[0]->toBson().binaryEqual(BSON("typeID"
+                                                  << "1"
+                                                  << "logLevel"
+                                                  << "2"
+                                                  << "serviceTag"
+                                                  << "s"
+                                                  << "content"
+                                                  << "first")));
+    out.clear();
+    e->getLogInfos(out, 0);
+    EXPECT_TRUE(out.empty());
+    e->getLogInfos(out, 1000);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->content, "third");
+    EXPECT_EQ(client->queuedLogCount(), 0u);
+}
+
+TEST(RPCEngineTest, ConnectedLogServiceReceivesRecordsAndReports) {
+    RPCEngine* e = engine();
+    const auto saved = boost::atomic_load(&e->logCenterClient);
+    auto fake = boost::make_shared<RecordingLogCenter>();
+    boost::atomic_store(&e->logCenterClient, boost::shared_ptr<net::CLogCenterClient>(fake));
+
+    // Not connected yet: the engine drops the record, the client queues nothing.
+    e->writeLog("t", utils::LL_INFO, "%d", 1);
+    EXPECT_TRUE(fake->logs.empty());
+    fake->connect();
+
+    e->writeLog("typeA", utils::LL_WARN, "%s-%d", "a", 5);
+    e->writeLog("typeA", utils::LL_INFO, "%s", std::string(4095, 'x').c_str());
+    e->writeLog("typeA", utils::LL_INFO, "%s", std::string(4096, 'y').c_str());
+    e->writeLogFormat("typeB", utils::LL_ERROR, boost::format("%1%+%2%") % 1 % 2);
+    e->writeLogFormat("typeB", utils::LL_DEBUG, "tagX", boost::format("%1%") % "z");
+    boost::format missing("%1% %2%");
+    missing % 1;
+    e->writeLogFormat("typeB", utils::LL_INFO, missing);  // too few arguments: dropped
+    ASSERT_EQ(fake->logs.size(), 5u);
+    const struct {
+        const char* typeID;
+        const char* level;
+        const char* tag;
+        std::string content;
+    } expected[] = {
+        {"typeA", "3", "engineTest", "a-5"},
+        {"typeA", "2", "engineTest", std::string(4095, 'x')},
+        {"typeA", "2", "engineTest", std::string(4095, 'y')},
+        {"typeB", "4", "engineTest", "1+2"},
+        {"typeB", "1", "tagX", "z"},
+    };
+    for (size_t i = 0; i < fake->logs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fake->logs[i]->typeID, expected[i].typeID);
+        EXPECT_EQ(fake->logs[i]->logLevel, expected[i].level);
+        EXPECT_EQ(fake->logs[i]->serviceTag, expected[i].tag);
+        EXPECT_EQ(fake->logs[i]->content, expected[i].content);
+    }
+    auto info = boost::make_shared<net::CRCViolationInfo>();
+    e->writeRCViolationMsg("rc", utils::LL_WARN, info);
+    ASSERT_EQ(fake->violations.size(), 1u);
+    EXPECT_EQ(fake->violations[0]->info, info);
+    EXPECT_EQ(fake->violations[0]->serviceTag, "engineTest");
+
+    // The report: one topology record per name, in name order, then the statistics.
+    const long long now = time(nullptr);
+    e->testWrite2Logcenter(boost::system::error_code());
+    std::vector<std::string> names;
+    for (const auto& entry : e->topologyClients) {
+        names.push_back(entry.first);
+    }
+    ASSERT_EQ(fake->topo.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const net::CTopoInfo& t = *fake->topo[i];
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(t.m_strServer, names[i]);
+        EXPECT_EQ(t.m_strclient, "engineTest");
+        EXPECT_NEAR(t.m_nTime, now, 2);
+        EXPECT_EQ(t.m_strServerAddr, e->topologyClients[names[i]].back()->remoteAddress());
+        EXPECT_EQ(t.m_strTag, "");
+        EXPECT_EQ(t.m_strAddr, "");
+        // Only the client of the running server is connected.
+        if (names[i] == g_server->config.address) {
+            EXPECT_EQ(t.m_strStatus, "");
+            EXPECT_GE(t.m_dDelay, 0);
+        } else {
+            EXPECT_EQ(t.m_strStatus, "断开");
+            EXPECT_EQ(t.m_dDelay, 0);
+        }
+    }
+    EXPECT_EQ(fake->statisServices, std::vector<std::string>{"engineTest"});
+    const std::string log = readFile(g_dir / "std.log");
+    EXPECT_NE(log.find("WARN|[net] write topo info error {}\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("write req statis error"), std::string::npos);
+
+    boost::atomic_store(&e->logCenterClient, saved);
+}
+
+TEST(RPCEngineTest, TopologyRecordRoundTrip) {
+    net::CTopoInfo t;
+    EXPECT_EQ(t.m_nTime, 2147483647);
+    EXPECT_EQ(t.m_dDelay, DBL_MAX);
+    t.m_strServer = "s";
+    t.m_dDelay = 3;
+    t.m_strStatus = "断开";
+    t.m_nTime = 100;
+    const bson::BSONObj doc = t.toBson();
+    EXPECT_TRUE(doc.binaryEqual(BSON("m_strServer"
+                                     << "s"
+                                     << "m_strclient"
+                                     << ""
+                                     << "m_dDelay" << 3.0 << "m_strStatus"
+                                     << "断开"
+                                     << "m_nTime" << 100 << "m_strTag"
+                                     << ""
+                                     << "m_strAddr"
+                                     << ""
+                                     << "m_strServerAddr"
+                                     << ""
+                                     << "m_strClientAddr"
+                                     << "")))
+        << doc.toString();
+    net::CTopoInfo back;
+    back.bsonValueFromObj(BSON("m_strServer"
+                               << "s"
+                               << "m_dDelay" << 2 << "m_nTime"
+                               << "x"));
+    EXPECT_EQ(back.m_strServer, "s");
+    EXPECT_EQ(back.m_dDelay, 2.0);
+    EXPECT_EQ(back.m_nTime, 2147483647);
+}
+
+TEST(RPCEngineTest, InitFromPathWhileRunningOnlyReplacesTheConfiguration) {
+    RPCEngine* e = engine();
+    const auto before = e->configuration;
+    e->init((g_dir / "missing.ini").string());
+    EXPECT_NE(e->configuration, before);
+    EXPECT_TRUE(e->configuration->getSections().empty());
+    EXPECT_EQ(e->config.appName, "engineTest");
+    EXPECT_EQ(e->netServices.size(), 2u);
+    if (g_server) {
+        g_server->stop();
+    }
 }
 
 // Last: the engine stays stopped afterwards.

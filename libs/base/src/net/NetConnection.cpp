@@ -130,6 +130,10 @@ void NetConnection::doClose(bool /*byPeer*/) {
     sending.length = 0;
     sentCount = 0;
     sendInProgress = false;
+    // What was queued but not written is gone: a blocking sender still waiting
+    // for it sees its bytes unwritten.
+    queuedTotal = writtenTotal;
+    sendDone.notify_all();
 }
 
 void NetConnection::safeClose() {
@@ -196,26 +200,24 @@ bool NetConnection::sendDataSync(const unsigned char* data, size_t length) {
     if (!connected.load()) {
         return false;
     }
-    if (isTls()) {
-        // A TLS session may only be used from the network strand: a blocking
-        // write from here would run beside the pending read (and any write in
-        // flight) on the same session. The queue keeps the order and writes it
-        // from the strand at once.
-        return queueBytes(data, length, 0);
-    }
-    std::lock_guard<std::recursive_mutex> lock(sendMutex);
-    if (!connected.load() || !socket) {
+    // The socket may only be used from the network strand: a write from here
+    // would run beside the pending read (and any write in flight) on the same
+    // socket, and could cut into a frame the queue is still writing. So the
+    // bytes join the queue behind everything sent before them, and the caller
+    // waits until the writer has put them on the socket.
+    std::unique_lock<std::recursive_mutex> lock(sendMutex);
+    if (!queueBytes(data, length, 0)) {
         return false;
     }
-    try {
-        socket->write(data, length);
-    } catch (...) {
-        // The caller learns of the failure; the connection closes behind it.
-        postError(100);
-        return false;
+    if (netStrand->running_in_this_thread()) {
+        // The writer needs this very strand: waiting here would never end.
+        return true;
     }
-    onDataSend(length);
-    return true;
+    const unsigned long long target = queuedTotal;
+    ++syncWaiters;
+    sendDone.wait(lock, [&] { return writtenTotal >= target || !connected.load(); });
+    --syncWaiters;
+    return writtenTotal >= target;
 }
 
 bool NetConnection::sendData(NetPackage& package, bool async) {
@@ -249,6 +251,7 @@ bool NetConnection::queueBytes(const unsigned char* data, size_t length, size_t 
         }
         std::memcpy(waiting.data.get() + waiting.length, data, length);
         waiting.length += length;
+        queuedTotal += length;
         if (!sendInProgress) {
             sendInProgress = true;
             boost::shared_ptr<NetConnection> self = shared_from_this();
@@ -330,14 +333,22 @@ void NetConnection::doSendData() {
 
 void NetConnection::handleSendData(const boost::system::error_code& error, size_t written) {
     if (error) {
-        handleConnectionError(error);
+        bool blockedSender = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(sendMutex);
+            blockedSender = syncWaiters > 0;
+        }
+        // A failed blocking send has always ended the connection with 100.
+        handleConnectionError(blockedSender ? systemError(100) : error);
         return;
     }
     try {
         {
             std::lock_guard<std::recursive_mutex> lock(sendMutex);
             sentCount += written;
+            writtenTotal += written;
         }
+        sendDone.notify_all();
         onDataSend(written);
         doSendData();
     } catch (...) {

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <list>
 #include <memory>
@@ -185,6 +186,12 @@ class NetConnection : public boost::enable_shared_from_this<NetConnection> {
     SendBuffer sending;
     size_t sentCount = 0;
     bool sendInProgress = false;
+    // Bytes ever queued and ever written; a blocking send waits on `sendDone`
+    // until the written count reaches its own bytes (or the connection ends).
+    unsigned long long queuedTotal = 0;
+    unsigned long long writtenTotal = 0;
+    int syncWaiters = 0;
+    std::condition_variable_any sendDone;
     int smoothedSize = 0;
     std::atomic<long long> lastSend{2147483647};
     std::atomic<long long> lastRecv{2147483647};

@@ -62,12 +62,15 @@ RPCClientConfig readClient(utils::Configuration& c, const std::string& section) 
     r.requestTimeoutSecond = c.readInt(section, "requestTimeoutSecond", r.requestTimeoutSecond);
     r.isUseSSL = isOne(c, section, "isUseSSL", 0);
     r.sslCaPath = c.read(section, "sslCaPath");
-    r.proxyType = c.readInt(section, "proxyType", r.proxyType);
-    r.proxyIp = c.read(section, "proxyIp");
-    r.proxyPort = c.readInt(section, "proxyPort", r.proxyPort);
-    r.proxyNeedCheck = isOne(c, section, "proxyNeedCheck", 0);
-    r.proxyUserName = c.read(section, "proxyUserName");
-    r.proxyPassword = c.read(section, "proxyPassword");
+    r.proxy.proxyType = c.readInt(section, "proxyType", r.proxy.proxyType);
+    r.proxy.proxyIp = c.read(section, "proxyIp");
+    // Read as an int; a value outside the port range gives no port rather than a wrapped one.
+    const int proxyPort = c.readInt(section, "proxyPort", 0);
+    r.proxy.proxyPort =
+        (proxyPort > 0 && proxyPort <= 65535) ? static_cast<unsigned short>(proxyPort) : 0;
+    r.proxy.proxyNeedCheck = isOne(c, section, "proxyNeedCheck", 0);
+    r.proxy.proxyUserName = c.read(section, "proxyUserName");
+    r.proxy.proxyPassword = c.read(section, "proxyPassword");
     r.packageDir = c.read(section, "packageDir");
     r.isDegradeBsonV3 = isNonZero(c, APP, "isDegradeBsonV3 ", 1);
     return r;

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "libs/base/src/net/ProxyHelper.h"
 #include "utils/Config.h"
 
 namespace net {
@@ -46,12 +47,9 @@ struct RPCClientConfig {
     int requestTimeoutSecond = 600;
     bool isUseSSL = false;
     std::string sslCaPath;
-    int proxyType = 0;
-    std::string proxyIp;
-    int proxyPort = 0;
-    bool proxyNeedCheck = false;
-    std::string proxyUserName;
-    std::string proxyPassword;
+    // Keys "proxyType", "proxyIp", "proxyPort", "proxyNeedCheck", "proxyUserName",
+    // "proxyPassword" of the client's section; handed to the endpoint as they are.
+    ProxyInfo proxy;
     std::string packageDir;
     // Always set by the parser; given a value here so that a record never holds garbage.
     bool isDegradeBsonV3 = true;
@@ -108,3 +106,19 @@ bool matchTagTemplate(const std::string& pattern, const std::string& name,
 std::string agentTopologyName(const std::string& appName);
 
 }  // namespace net
+
+namespace utils {
+
+// The record filed under `key`, or one shared default record (made on first need, kept for
+// the life of the process, never inserted into the map) when there is none. Read only.
+template <typename K, typename V>
+const V& getMapValueRef(const std::map<K, V>& values, const K& key) {
+    auto it = values.find(key);
+    if (it != values.end()) {
+        return it->second;
+    }
+    static const V none{};
+    return none;
+}
+
+}  // namespace utils

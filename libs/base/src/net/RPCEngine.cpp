@@ -2,12 +2,23 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include <fmt/format.h>
+#include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/thread/locks.hpp>
 
+#include "libs/base/src/net/KvLogCenterClient.h"
+#include "libs/base/src/net/LogCenterClient.h"
+#include "libs/base/src/net/NetConnection.h"
+#include "libs/base/src/net/RPCClient.h"
+#include "libs/base/src/net/RPCConnection.h"
+#include "libs/base/src/net/RPCServer.h"
+#include "utils/QZError.h"
 #include "utils/RLimit.h"
 #include "utils/Threading.h"
 #include "utils/qzLog.h"
@@ -104,10 +115,26 @@ void RPCEngine::init(boost::shared_ptr<utils::Configuration> conf) {
     logCenter->setAsyncLog(asyncLog > 0);
     logCenter->start();
 
+    if (config.isReportLogCenter) {
+        // createClient logs when no client section matches; the engine then runs without.
+        if (boost::shared_ptr<RPCClient> client = createClient("kvlogcenter")) {
+            auto logClient = boost::make_shared<CLogCenterClient>(client);
+            boost::atomic_store(&logCenterClient, logClient);
+            logClient->start();
+        }
+    }
+
     if (config.isTopology || config.isReqStatis) {
         armReportTimer();
     }
     m_bInited.store(true, std::memory_order_release);
+}
+
+void RPCEngine::init(std::string path) {
+    auto conf = boost::make_shared<utils::Configuration>(path, true);
+    conf->load();
+    configuration = conf;
+    init(conf);
 }
 
 void RPCEngine::startThreads(int count, const char* name, std::vector<IoServicePtr>* services,
@@ -144,6 +171,15 @@ void RPCEngine::armReportTimer() {
 void RPCEngine::testWrite2Logcenter(const boost::system::error_code& ec) {
     if (ec) {
         return;
+    }
+    const boost::shared_ptr<CLogCenterClient> client = boost::atomic_load(&logCenterClient);
+    if (client && client->isConnected() && !config.appName.empty()) {
+        if (config.isTopology) {
+            writeTopo2Logcenter();
+        }
+        if (config.isReqStatis) {
+            writeReqStatis2Logcenter();
+        }
     }
     armReportTimer();
 }
@@ -234,6 +270,343 @@ void RPCEngine::destroy() {
     }
     for (const IoServicePtr& service : processServices) {
         service->stop();
+    }
+}
+
+// ------------------------------------------------------------------ endpoints
+
+boost::shared_ptr<RPCClient> RPCEngine::createClient(std::string name) {
+    return createClient(name, name);
+}
+
+boost::shared_ptr<RPCClient> RPCEngine::createClient(std::string name, std::string topoName) {
+    boost::shared_ptr<RPCClient> client;
+    if (name.find(':') != std::string::npos) {
+        RPCClientConfig record;
+        record.address = name;
+        record.reconnectSecond = 1;
+        client = createClientByConfig(name, record);
+    } else {
+        for (const auto& entry : config.clients) {
+            std::string error;
+            if (matchTagTemplate(entry.second.tagTemplate, name, &error)) {
+                client = createClientByConfig(name, entry.second);
+                break;
+            }
+            if (!error.empty()) {
+                // One faulty section must not keep the later ones from matching.
+                QZ_LOG_WARN("[net] tagTemplate of {0} is no regular expression: {1}", entry.first,
+                            error);
+            }
+        }
+    }
+    if (!client) {
+        QZ_LOG_ERROR("[net] create client {0} error", name);
+        return client;
+    }
+    registTopologyClient(topoName, client);
+    return client;
+}
+
+boost::shared_ptr<RPCClient> RPCEngine::createClientByConfig(std::string name,
+                                                             const RPCClientConfig& record) {
+    if (netServices.empty()) {
+        QZ_LOG_ERROR("[net] no network thread for client {0}", name);
+        return boost::shared_ptr<RPCClient>();
+    }
+    std::string host;
+    unsigned short port = 0;
+    utils::getIpPort(record.address, host, port);
+    boost::asio::io_service& service = getNextNetService();
+    auto client = boost::make_shared<RPCClient>(service, host, port);
+    client->setConfig(record);
+    client->serviceName = name;
+    return client;
+}
+
+boost::shared_ptr<RPCServer> RPCEngine::createRPCServer(std::string name) {
+    RPCServerConfig record;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_serverMutex);
+        serverName = name;
+        record = utils::getMapValueRef(config.servers, name);
+    }
+    std::string host;
+    unsigned short configuredPort = 0;
+    utils::getIpPort(record.address, host, configuredPort);
+
+    boost::asio::io_service* service = nullptr;
+    if (boost::shared_ptr<utils::ThreadPool> pool = getThreadPool(record.tag)) {
+        service = &pool->m_ioService;
+    } else if (!netServices.empty()) {
+        service = &getNextNetService();
+    } else {
+        QZ_LOG_ERROR("[net] no network thread for server {0}", name);
+        return boost::shared_ptr<RPCServer>();
+    }
+
+    // Port 0 asks the system for a port: bind now, so the port advertised is the real one.
+    const bool bindNow = record.isAutoBind || configuredPort == 0;
+    unsigned short port = configuredPort;
+    boost::shared_ptr<RPCServer> server;
+    try {
+        server = boost::make_shared<RPCServer>(*service, host, port, bindNow,
+                                               RPCServer::FuncTableByName());
+    } catch (const std::exception& e) {
+        QZ_LOG_ERROR("[net] create server {0} on {1} error: {2}", name, record.address, e.what());
+        return boost::shared_ptr<RPCServer>();
+    } catch (const char* e) {
+        QZ_LOG_ERROR("[net] create server {0} on {1} error: {2}", name, record.address, e);
+        return boost::shared_ptr<RPCServer>();
+    }
+    if (port != configuredPort) {
+        record.address = host + ":" + std::to_string(port);
+        std::lock_guard<std::recursive_mutex> lock(m_serverMutex);
+        // Only a configured record learns the new port; the shared default stays as it is.
+        auto it = config.servers.find(name);
+        if (it != config.servers.end()) {
+            it->second.address = record.address;
+        }
+    }
+
+    registerServer_async(name, record.address, SuccessHandler());
+
+    server->config = record;
+    server->serviceName = name;
+    server->engine = this;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_serverMutex);
+        rpcServers.insert(server);
+    }
+
+    if (record.isRequestReportLogService) {
+        if (boost::shared_ptr<RPCClient> client = createClient("kvlogcenterservice")) {
+            auto kvClient = boost::make_shared<CKvLogCenterClient>(client);
+            boost::atomic_store(&kvLogCenterClient, kvClient);
+            kvClient->start();
+        }
+    }
+    return server;
+}
+
+std::string RPCEngine::getListenAddress() {
+    const boost::shared_ptr<utils::Configuration> conf = configuration;
+    if (!conf) {
+        return std::string();
+    }
+    const std::string host = conf->read(APP, "hostip");
+    std::string address = conf->read("server", "address");
+    if (address.empty()) {
+        for (const std::string& section : conf->getSections()) {
+            if (section.find("server") != std::string::npos) {
+                address = conf->read(section, "address");
+                break;
+            }
+        }
+    }
+    const size_t colon = address.find(':');
+    return colon == std::string::npos ? host : host + address.substr(colon);
+}
+
+void RPCEngine::registTopologyClient(std::string name, const boost::shared_ptr<RPCClient>& client) {
+    std::lock_guard<std::mutex> lock(m_topologyMutex);
+    if (!config.isTopology || !client) {
+        return;
+    }
+    topologyClients[name].push_back(client);
+}
+
+void RPCEngine::registTopologyAgentClient(const boost::shared_ptr<RPCClient>& client) {
+    if (config.appName.empty()) {
+        return;
+    }
+    registTopologyClient(agentTopologyName(config.appName), client);
+}
+
+// ------------------------------------------------------------------ name service
+
+void RPCEngine::requestServer_async(std::string tag, const AddressHandler& handler) {
+    if (hasClient()) {
+        rpc_NameService_client::requestServer_async(tag, handler);
+        return;
+    }
+    QZ_LOG_ERROR("[net] no name service to ask for the address of {0}", tag);
+    if (!handler) {
+        return;
+    }
+    const bson::BSONObj error = utils::QZError::makeErrorBson(200000);
+    dispatchService.post([handler, error] {
+        try {
+            handler(std::string(), error);
+        } catch (...) {
+        }
+    });
+}
+
+// ------------------------------------------------------------------ reporting
+
+void RPCEngine::report() {
+    QZ_LOG_INFO("");
+    QZ_LOG_INFO("************************************");
+    QZ_LOG_INFO("********** {0} started **********", config.appName);
+    QZ_LOG_INFO("************************************");
+    QZ_LOG_INFO("");
+}
+
+namespace {
+
+// The log service's text of a level: its number in decimal.
+std::string levelText(utils::ELogLevel level) {
+    return std::to_string(static_cast<int>(level));
+}
+
+bool isEmptyDocument(const bson::BSONObj& obj) {
+    return obj.objsize() <= 5;
+}
+
+}  // namespace
+
+void RPCEngine::writeLog(const char* typeID, utils::ELogLevel level, const char* format, ...) {
+    const boost::shared_ptr<CLogCenterClient> client = boost::atomic_load(&logCenterClient);
+    if (!client || !client->isConnected() || !format) {
+        return;
+    }
+    char buffer[4096] = {0};
+    va_list args;
+    va_start(args, format);
+    // A longer text keeps its first 4095 bytes rather than being lost.
+    vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    buffer[sizeof(buffer) - 1] = '\0';
+    client->writeLog(typeID ? typeID : "", levelText(level), config.appName, buffer);
+}
+
+void RPCEngine::writeLogFormat(const char* typeID, utils::ELogLevel level,
+                               const boost::format& message) {
+    writeLogFormat(typeID, level, config.appName.c_str(), message);
+}
+
+void RPCEngine::writeLogFormat(const char* typeID, utils::ELogLevel level, const char* serviceTag,
+                               const boost::format& message) {
+    const boost::shared_ptr<CLogCenterClient> client = boost::atomic_load(&logCenterClient);
+    if (!client || !client->isConnected()) {
+        return;
+    }
+    std::string text;
+    try {
+        text = message.str();
+    } catch (const std::exception& e) {
+        // A format missing arguments is the caller's fault; the record is dropped.
+        QZ_LOG_WARN("[net] log record of type {0} not formatted: {1}", typeID ? typeID : "",
+                    e.what());
+        return;
+    }
+    client->writeLog(typeID ? typeID : "", levelText(level), serviceTag ? serviceTag : "", text);
+}
+
+void RPCEngine::writeRCViolationMsg(const char* typeID, utils::ELogLevel level,
+                                    const boost::shared_ptr<CRCViolationInfo>& info) {
+    const boost::shared_ptr<CLogCenterClient> client = boost::atomic_load(&logCenterClient);
+    if (!client || !client->isConnected()) {
+        return;
+    }
+    client->writeRCViolationLog(typeID ? typeID : "", levelText(level), config.appName, info);
+}
+
+void RPCEngine::writeTopo2Logcenter() {
+    const boost::shared_ptr<CLogCenterClient> client = boost::atomic_load(&logCenterClient);
+    if (!client) {
+        return;
+    }
+    const int now = static_cast<int>(std::time(nullptr));
+    std::vector<boost::shared_ptr<CTopoInfo>> infos;
+    {
+        std::lock_guard<std::mutex> lock(m_topologyMutex);
+        for (const auto& entry : topologyClients) {
+            auto info = boost::make_shared<CTopoInfo>();
+            info->m_strServer = entry.first;
+            info->m_strclient = config.appName;
+            info->m_dDelay = 0;
+            info->m_nTime = now;
+            int connected = 0;
+            for (const boost::shared_ptr<RPCClient>& rpcClient : entry.second) {
+                if (!rpcClient) {
+                    continue;
+                }
+                info->m_strServerAddr = rpcClient->remoteAddress();
+                boost::shared_ptr<NetConnection> connection = rpcClient->getConnection();
+                if (connection && connection->isConnected()) {
+                    info->m_dDelay += connection->getDelay();
+                    ++connected;
+                }
+            }
+            if (connected > 0) {
+                info->m_dDelay /= connected;
+            } else {
+                info->m_strStatus = "断开";
+            }
+            infos.push_back(info);
+        }
+    }
+    for (const auto& info : infos) {
+        client->writeTopoInfo_async(info,
+                                    boost::bind(&RPCEngine::onWriteTopo, this,
+                                                boost::placeholders::_1, boost::placeholders::_2),
+                                    0);
+    }
+}
+
+void RPCEngine::writeReqStatis2Logcenter() {
+    const boost::shared_ptr<CLogCenterClient> client = boost::atomic_load(&logCenterClient);
+    if (!client) {
+        return;
+    }
+    const std::vector<boost::shared_ptr<CReqStatis>> reports = trafficWatch->genReports();
+    client->writeReqStatis_async(config.appName, reports,
+                                 boost::bind(&RPCEngine::onWriteReqStatis, this,
+                                             boost::placeholders::_1, boost::placeholders::_2),
+                                 0);
+}
+
+void RPCEngine::onWriteTopo(bool success, bson::BSONObj error) {
+    if (!success || !isEmptyDocument(error)) {
+        QZ_LOG_WARN("[net] write topo info error {0}", error.toString());
+    }
+}
+
+void RPCEngine::onWriteReqStatis(bool success, bson::BSONObj error) {
+    if (!success || !isEmptyDocument(error)) {
+        QZ_LOG_WARN("[net] write req statis error {0}", error.toString());
+    }
+}
+
+void RPCEngine::writeLogToKvLogCenter(const std::string& name, const bson::BSONObj& body,
+                                      long long seq,
+                                      const boost::shared_ptr<NetConnection>& connection) {
+    const boost::shared_ptr<CKvLogCenterClient> client = boost::atomic_load(&kvLogCenterClient);
+    if (!client || !connection) {
+        return;
+    }
+    const std::string peer = connection->peerIp() + ":" + std::to_string(connection->peerPort());
+    client->writeLog(name, seq, peer, body);
+}
+
+void RPCEngine::sendRespToKvLogCenterService(const std::string& name, long long seq,
+                                             const std::string& host, unsigned int port,
+                                             unsigned long long size, const bson::BSONObj& body) {
+    const boost::shared_ptr<CKvLogCenterClient> client = boost::atomic_load(&kvLogCenterClient);
+    if (!client) {
+        return;
+    }
+    // A size beyond the int range is reported as the largest int, never as a negative one.
+    const int narrowed =
+        size > static_cast<unsigned long long>(INT_MAX) ? INT_MAX : static_cast<int>(size);
+    client->writeRespLog(name, seq, host + ":" + std::to_string(port), narrowed, body);
+}
+
+void RPCEngine::getLogInfos(std::vector<boost::shared_ptr<CLogInfo>>& out, const int& maximum) {
+    if (const boost::shared_ptr<CLogCenterClient> client = boost::atomic_load(&logCenterClient)) {
+        client->getLogInfos(out, maximum);
     }
 }
 

@@ -20,25 +20,31 @@
 #include <boost/asio/io_service.hpp>
 #include <boost/asio/io_service_strand.hpp>
 #include <boost/enable_shared_from_this.hpp>
+#include <boost/format.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/thread/shared_mutex.hpp>
 #include <boost/thread/thread.hpp>
 
+#include "libs/base/src/net/LogCenterClient.h"
 #include "libs/base/src/net/PerformWatch.h"
 #include "libs/base/src/net/RPCConfig.h"
 #include "libs/base/src/net/TrafficWatch.h"
+#include "libs/base/src/net/rpc_Name.h"
 #include "utils/Config.h"
 #include "utils/Singleton.h"
 #include "utils/ThreadPool.h"
+#include "utils/qzLog.h"
 
 namespace net {
 
 class RPCServer;
 class RPCClient;
-class CLogCenterClient;
 class CKvLogCenterClient;
+class NetConnection;
 
+// The engine is also the process's name-service client (see rpc_Name.h).
 class RPCEngine : public utils::CSingletonT<RPCEngine>,
+                  public rpc_NameService_client,
                   public boost::enable_shared_from_this<RPCEngine> {
   public:
     typedef boost::asio::io_service::strand Strand;
@@ -58,6 +64,73 @@ class RPCEngine : public utils::CSingletonT<RPCEngine>,
     // Start-up, once per process: settings, logging, compression switches, threads,
     // open-file limit and report timer. Later calls (and a null configuration) return at once.
     void init(boost::shared_ptr<utils::Configuration> configuration);
+    // Loads the INI file at `path` (case-insensitive names; quotation marks around the path
+    // removed; a missing file gives an empty configuration), stores it as the engine's
+    // configuration (also when the engine runs already) and calls init with it.
+    void init(std::string path);
+
+    // ------------------------------------------------------------ endpoints
+    // createClient(name, name).
+    boost::shared_ptr<RPCClient> createClient(std::string name);
+    // A name with a colon is an address: a client over a default record with that address
+    // and reconnectSecond 1. Any other name is matched as a whole against the tagTemplate
+    // of each client section, in section-name order; the first match gives the client.
+    // The client is filed for topology reports under `topoName`, and is not started.
+    // Empty (and an ERROR line "[net] create client {0} error") when nothing matches or
+    // no network thread runs.
+    boost::shared_ptr<RPCClient> createClient(std::string name, std::string topoName);
+    // A client on the next network I/O service over `config`, asking the name service for
+    // `name` when the record says so. Empty when no network thread runs.
+    boost::shared_ptr<RPCClient> createClientByConfig(std::string name,
+                                                      const RPCClientConfig& config);
+    // The server of the record filed under `name` (or of the default record), on the pool
+    // named by the record's tag or else on the next network I/O service; registered with
+    // the name service under the address it really listens on, not started. Empty when
+    // no I/O service runs or the port cannot be bound.
+    boost::shared_ptr<RPCServer> createRPCServer(std::string name);
+    // The host ("hostip" of "app") and the ":port" of the first server section's address.
+    std::string getListenAddress();
+    // Files a client for topology reports (only while isTopology is on).
+    void registTopologyClient(std::string name, const boost::shared_ptr<RPCClient>& client);
+    // Files a client under "kvagent_" and appName from its tenth character on.
+    void registTopologyAgentClient(const boost::shared_ptr<RPCClient>& client);
+
+    // ------------------------------------------------------------ name service
+    // Without a name-service client no address ever comes: the handler is then given, on
+    // the dispatch service, an empty address and the error 200000, so a client that asks
+    // fails its connection attempt (and retries when it reconnects by itself) instead of
+    // waiting for ever. With a client, the request goes to the name service.
+    void requestServer_async(std::string tag, const AddressHandler& handler) override;
+    // The RPC client that talks to the name service (none by default).
+    void setNameServiceClient(const boost::shared_ptr<RPCClient>& client) { setClient(client); }
+
+    // ------------------------------------------------------------ reporting
+    // Logs the start banner with appName.
+    void report();
+    // One log record to the log service (type id, the level as decimal text, appName as
+    // service tag, the text); nothing when the log service is absent or not connected.
+    // Texts longer than 4095 bytes are cut to their first 4095 bytes.
+    void writeLog(const char* typeID, utils::ELogLevel level, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+    void writeLogFormat(const char* typeID, utils::ELogLevel level, const boost::format& message);
+    void writeLogFormat(const char* typeID, utils::ELogLevel level, const char* serviceTag,
+                        const boost::format& message);
+    void writeRCViolationMsg(const char* typeID, utils::ELogLevel level,
+                             const boost::shared_ptr<CRCViolationInfo>& info);
+    // One topology record per topology name, then the request statistics; both need the
+    // log service client.
+    void writeTopo2Logcenter();
+    void writeReqStatis2Logcenter();
+    void onWriteTopo(bool success, bson::BSONObj error);
+    void onWriteReqStatis(bool success, bson::BSONObj error);
+    // Request and response logs to the second log service, when there is one.
+    void writeLogToKvLogCenter(const std::string& name, const bson::BSONObj& body, long long seq,
+                               const boost::shared_ptr<NetConnection>& connection);
+    void sendRespToKvLogCenterService(const std::string& name, long long seq,
+                                      const std::string& host, unsigned int port,
+                                      unsigned long long size, const bson::BSONObj& body);
+    // Moves at most `maximum` buffered log records of the log service client into `out`.
+    void getLogInfos(std::vector<boost::shared_ptr<CLogInfo>>& out, const int& maximum);
 
     // The named pool (any case), made and started on first use; empty when section
     // "threadPools" does not name it.
