@@ -526,8 +526,9 @@ TEST_F(RPCClientTest, Tls) {
         config.isUseSSL = true;
         config.sslCaPath = c.ca;
         config.timeoutSecond = 3;  // also bounds the handshake
+        config.sslVerifyHost = c.verifyHost ? 1 : 0;
         client->setConfig(config);
-        client->setSslVerifyHost(c.verifyHost);
+        EXPECT_EQ(client->sslVerifyHost(), c.verifyHost) << c.name;
         Answers a;
         client->emitRequest(net::CONNECT_FUNC, bson::BSONObj(), a.callback());
         ASSERT_TRUE(a.waitCount(1, 5000)) << c.name;

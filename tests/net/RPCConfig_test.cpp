@@ -114,6 +114,7 @@ const std::vector<KeyRow>& rows() {
         ROW("client_x", "requestTimeoutSecond", "9", client(r).requestTimeoutSecond, 600, 9),
         ROW("client_x", "isUseSSL", "1", client(r).isUseSSL, false, true),
         ROW("client_x", "sslCaPath", "/c/ca.pem", client(r).sslCaPath, S(), S("/c/ca.pem")),
+        ROW("client_x", "sslVerifyHost", "0", client(r).sslVerifyHost, 1, 0),
         ROW("client_x", "proxyType", "3", client(r).proxy.proxyType, 0, 3),
         ROW("client_x", "proxyIp", "10.0.0.9", client(r).proxy.proxyIp, S(), S("10.0.0.9")),
         ROW("client_x", "proxyPort", "1080", client(r).proxy.proxyPort, 0, 1080),

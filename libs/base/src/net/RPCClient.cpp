@@ -97,6 +97,7 @@ void RPCClient::setConfig(const RPCClientConfig& value) {
         std::lock_guard<std::mutex> lock(m_configMutex);
         config = value;
     }
+    setSslVerifyHost(value.sslVerifyHost != 0);
     setProxy(value.proxy);
     clearServerList();
     setServerList(value.address);

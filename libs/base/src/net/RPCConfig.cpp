@@ -62,6 +62,7 @@ RPCClientConfig readClient(utils::Configuration& c, const std::string& section) 
     r.requestTimeoutSecond = c.readInt(section, "requestTimeoutSecond", r.requestTimeoutSecond);
     r.isUseSSL = isOne(c, section, "isUseSSL", 0);
     r.sslCaPath = c.read(section, "sslCaPath");
+    r.sslVerifyHost = c.readInt(section, "sslVerifyHost", r.sslVerifyHost);
     r.proxy.proxyType = c.readInt(section, "proxyType", r.proxy.proxyType);
     r.proxy.proxyIp = c.read(section, "proxyIp");
     // Read as an int; a value outside the port range gives no port rather than a wrapped one.

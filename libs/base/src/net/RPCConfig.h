@@ -47,6 +47,9 @@ struct RPCClientConfig {
     int requestTimeoutSecond = 600;
     bool isUseSSL = false;
     std::string sslCaPath;
+    // Checks the server's certificate against the host name or address the client dials;
+    // 0 turns the check off for servers whose certificates do not name that address.
+    int sslVerifyHost = 1;
     // Keys "proxyType", "proxyIp", "proxyPort", "proxyNeedCheck", "proxyUserName",
     // "proxyPassword" of the client's section; handed to the endpoint as they are.
     ProxyInfo proxy;
