@@ -29,9 +29,11 @@ std::string readFile(const fs::path& path) {
     return ss.str();
 }
 
+// Complete lines only: the writer may be half-way through a long line when the file is
+// read, and that fragment is not a line yet.
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
-    std::istringstream in(text);
+    std::istringstream in(text.substr(0, text.rfind('\n') + 1));
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
     }
