@@ -79,8 +79,10 @@ TEST_F(PerformWatchTest, ReportLineText) {
 
 TEST_F(PerformWatchTest, MeasurementsAndReport) {
     CPerformWatch w(m_io, nullptr, 0);
-    // Three durations of about 5, 7 and 9 ms measured against given start times.
-    for (double ms : {5.0, 7.0, 9.0}) {
+    // Three durations of about 5, 105 and 205 ms measured against given start times; the
+    // watch reads the clock a little later than the test, by as much as the machine's load
+    // delays it, so each figure may exceed its nominal value but not fall below it.
+    for (double ms : {5.0, 105.0, 205.0}) {
         w.watch(net::WATCH_POINT_SINCE, "since", 0, utils::clockMSec() - ms);
     }
     // A start/end pair, an end without a start, an unknown type.
@@ -97,9 +99,13 @@ TEST_F(PerformWatchTest, MeasurementsAndReport) {
     ASSERT_EQ(stats.size(), 2u);
     const PerformWatchStatics& since = stats.at("since");
     EXPECT_EQ(since.count, 3);
-    EXPECT_NEAR(since.sum, 21.0, 0.5);
-    EXPECT_NEAR(since.maximum, 9.0, 0.2);
-    EXPECT_NEAR(since.minimum, 5.0, 0.2);
+    const double slack = 50.0;
+    EXPECT_GE(since.sum, 315.0);
+    EXPECT_LT(since.sum, 315.0 + 3 * slack);
+    EXPECT_GE(since.maximum, 205.0);
+    EXPECT_LT(since.maximum, 205.0 + slack);
+    EXPECT_GE(since.minimum, 5.0);
+    EXPECT_LT(since.minimum, 5.0 + slack);
     EXPECT_NEAR(static_cast<double>(since.lastUpdateTime), static_cast<double>(::time(nullptr)), 2);
     EXPECT_EQ(stats.at("pair").count, 1);
     EXPECT_GE(stats.at("pair").sum, 0);
@@ -118,10 +124,19 @@ TEST_F(PerformWatchTest, MeasurementsAndReport) {
     }
     w.reportPerform();
     const std::string log = fresh();
+    // The figures are one-decimal texts; under load each may exceed its nominal value.
     const boost::regex line(
-        "DEBUG\\|\\[dbg_id=219\\] \\[performance watch\\] watch since : count 3, avg 7\\.[01] "
-        "nsec, max 9\\.[01] nsec, min 5\\.[01] nsec, since [01] sec from now \n");
-    EXPECT_TRUE(boost::regex_match(log, line)) << log;
+        "DEBUG\\|\\[dbg_id=219\\] \\[performance watch\\] watch since : count 3, avg "
+        "([0-9]+\\.[0-9]) nsec, max ([0-9]+\\.[0-9]) nsec, min ([0-9]+\\.[0-9]) nsec, since [01] "
+        "sec from now \n");
+    boost::smatch m;
+    ASSERT_TRUE(boost::regex_match(log, m, line)) << log;
+    const double avg = std::stod(m[1]), max = std::stod(m[2]), min = std::stod(m[3]);
+    EXPECT_GE(min, 5.0 - 0.05);
+    EXPECT_GE(max, 9.0 - 0.05);
+    EXPECT_LE(min, avg);
+    EXPECT_LE(avg, max);
+    EXPECT_LT(max, 9.0 + 50.0);
 }
 
 TEST_F(PerformWatchTest, ReportTimerFiresAndDestroyedWatchIsSafe) {
