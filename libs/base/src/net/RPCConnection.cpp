@@ -184,15 +184,16 @@ void RPCConnection::notSent(long long id, const boost::shared_ptr<IResult>& resu
     });
 }
 
-long long RPCConnection::request(const std::string& method, const bson::BSONObj& params,
-                                 boost::shared_ptr<IResult> result, unsigned char code) {
+long long RPCConnection::fileAndSend(const std::string& method,
+                                     const boost::shared_ptr<IResult>& result,
+                                     const std::function<bool(long long id)>& send) {
     const long long id = nextId(method);
     if (result) {
         file(id, result);
     }
     bool sent = false;
     try {
-        sent = dispatchRequest(method, params, id, code);
+        sent = send(id);
     } catch (const std::exception& e) {
         QZ_LOG_ERROR("[net] connection ({0}, {1}) request {2} not sent: {3}", localAddress(),
                      peerAddress(), method, e.what());
@@ -203,23 +204,16 @@ long long RPCConnection::request(const std::string& method, const bson::BSONObj&
     return id;
 }
 
+long long RPCConnection::request(const std::string& method, const bson::BSONObj& params,
+                                 boost::shared_ptr<IResult> result, unsigned char code) {
+    return fileAndSend(method, result,
+                       [&](long long id) { return dispatchRequest(method, params, id, code); });
+}
+
 long long RPCConnection::request(const std::string& method, NetPackageAlloc& alloc,
                                  boost::shared_ptr<IResult> result, unsigned char code) {
-    const long long id = nextId(method);
-    if (result) {
-        file(id, result);
-    }
-    bool sent = false;
-    try {
-        sent = dispatchRequest(method, alloc, id, code);
-    } catch (const std::exception& e) {
-        QZ_LOG_ERROR("[net] connection ({0}, {1}) request {2} not sent: {3}", localAddress(),
-                     peerAddress(), method, e.what());
-    }
-    if (!sent && result) {
-        notSent(id, result);
-    }
-    return id;
+    return fileAndSend(method, result,
+                       [&](long long id) { return dispatchRequest(method, alloc, id, code); });
 }
 
 long long RPCConnection::emitRequest(const std::string& method, const bson::BSONObj& params,

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -141,6 +142,10 @@ class RPCConnection : public NetConnection {
     long long nextId(const std::string& method);
     void file(long long id, const boost::shared_ptr<IResult>& result);
     void notSent(long long id, const boost::shared_ptr<IResult>& result);
+    // Numbers the request, files its result and sends it; a request that cannot be sent is
+    // answered at once with an error.
+    long long fileAndSend(const std::string& method, const boost::shared_ptr<IResult>& result,
+                          const std::function<bool(long long id)>& send);
     // The time-out of the result filed under `id` lets the entry go.
     void expire(long long id, const IResult* result);
     // Takes every filed result out (negative ids stay when `keepNegative`).
