@@ -253,7 +253,7 @@ struct ConnectWatch {
 };
 
 fs::path sampleIni() {
-    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "samples" /
+    return fs::path(KV_SOURCE_DIR) / "samples" /
            "traderApi.ini";
 }
 

@@ -571,8 +571,7 @@ TEST(ExtraEnums, DistinctValueCounts) {
 
 // The schema's own registrations, line by line, against the counts the tables state.
 TEST(ExtraEnums, RegistrationCounts) {
-    std::string path = __FILE__;
-    path = path.substr(0, path.rfind("tests/records/")) + "qzservice/schema/rpc_ExtraEnums.tsv";
+    const std::string path = std::string(KV_SOURCE_DIR) + "/qzservice/schema/rpc_ExtraEnums.tsv";
     std::ifstream in(path);
     ASSERT_TRUE(in.good()) << path;
     std::vector<std::string> order;
