@@ -256,9 +256,9 @@ void rpc_ClientTrader_client::init() {
     if (!m_client) {
         return;
     }
-    m_client->notifyHandler = [this](const std::string& name, const bson::BSONObj& params) {
+    m_client->setNotifyHandler([this](const std::string& name, const bson::BSONObj& params) {
         onNotification(name, params);
-    };
+    });
     m_bDegradeBsonV3.store(m_client->getConfig().isDegradeBsonV3);
 }
 

@@ -557,6 +557,38 @@ TEST_F(ClientTraderTest, StreamedListIsCollectedOnceInArrivalOrder) {
     EXPECT_EQ(orderId, 3);
 }
 
+// A server that marks its parts with "marker" and no "last" gets the same
+// treatment: one callback per request, with every part's items.
+TEST_F(ClientTraderTest, MarkedStreamIsOneAnswer) {
+    TestRpcServer server;
+    server.on("queryData", [](const RpcCall&) {
+        return RpcReply::parts(
+            {BSON("resp" << BSON_ARRAY(accountV1("m1"))),
+             BSON("resp" << BSON_ARRAY(accountV1("m2")) << "error" << err(4, "final"))},
+            true);
+    });
+    server.on("createCommand", [](const RpcCall&) {
+        return RpcReply::parts({BSON("id" << 11), BSON("id" << 12)}, true);
+    });
+    server.start();
+    rpc_ClientTrader_client& c = connected(server.address());
+
+    Got<ErrList> list;
+    c.queryData_async(qzservice::CQueryDataReqPtr(), errListCallback(list));
+    ASSERT_TRUE(list.wait());
+    Got<int> id;
+    c.createCommand_async(qzservice::COrderCommandPtr(), false,
+                          [&](const utils::QZError&, int v, bson::BSONObj) { id.add(v); });
+    ASSERT_TRUE(id.wait());
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list.at(0).recs.size(), 2u);
+    EXPECT_EQ(accountIdOf(list.at(0).recs[1]), "m2");
+    EXPECT_EQ(list.at(0).id, 4);
+    ASSERT_EQ(id.size(), 1u);
+    EXPECT_EQ(id.at(0), 12);
+}
+
 TEST(ClientTraderHandlers, InterleavedStreamsAndConnectionEvents) {
     registerRecords();
     rpc_ClientTrader_client c;

@@ -351,9 +351,14 @@ TEST_F(RPCConnectionTest, StreamedRepliesArriveInOrderWithFirstOnce) {
     peerWrite(frame(bson::fromjson("{status: 0, params: {p: 3}, marker: 3}"), 1, 3));
     ASSERT_TRUE(waitFor([&] { return answers.count(1) == 3; }));
     EXPECT_FALSE(connection->isPending(1));
+    // The marker's verdict travels on as "last", so the layer above, which sees
+    // only the params, takes none of the parts for a complete answer.
     const std::vector<Answer> parts = answers.of(1);
+    const char* const expected[] = {"{ \"p\" : 1, \"last\" : false }",
+                                    "{ \"p\" : 2, \"last\" : false }",
+                                    "{ \"p\" : 3, \"last\" : true }"};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(parts[i].result, "{ \"p\" : " + std::to_string(i + 1) + " }");
+        EXPECT_EQ(parts[i].result, expected[i]);
         EXPECT_EQ(parts[i].first, i == 0);
     }
 
@@ -365,6 +370,37 @@ TEST_F(RPCConnectionTest, StreamedRepliesArriveInOrderWithFirstOnce) {
     EXPECT_FALSE(connection->isPending(2));
     EXPECT_TRUE(answers.of(2)[0].first);
     EXPECT_FALSE(answers.of(2)[1].first);
+}
+
+// Where a reply carries both, "last" decides and the params stay as sent.
+TEST_F(RPCConnectionTest, LastDecidesOverMarker) {
+    connect();
+    connection->request("s", bson::BSONObj(), asyncResult(1));
+    peerWrite(frame(bson::fromjson("{status: 0, params: {last: false, n: 1}, marker: 1}"), 1, 3));
+    ASSERT_TRUE(waitFor([&] { return answers.count(1) == 1; }));
+    EXPECT_TRUE(connection->isPending(1));
+    peerWrite(frame(bson::fromjson("{status: 0, params: {last: true, n: 2}, marker: 0}"), 1, 3));
+    ASSERT_TRUE(waitFor([&] { return answers.count(1) == 2; }));
+    EXPECT_FALSE(connection->isPending(1));
+    EXPECT_EQ(answers.of(1)[1].result, "{ \"last\" : true, \"n\" : 2 }");
+}
+
+// A stream that stops after a part is answered by the time-out like any request:
+// the time-out starts again with every part.
+TEST_F(RPCConnectionTest, StreamThatStopsTimesOut) {
+    connect();
+    const long long id = connection->request("slow", bson::BSONObj(), asyncResult(1, false, 1));
+    peerWrite(frame(bson::fromjson("{status: 0, params: {last: false, n: 1}}"), id, 3));
+    ASSERT_TRUE(waitFor([&] { return answers.count(1) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return answers.count(1) == 2; }, 3000ms));
+    EXPECT_EQ(answers.of(1)[1].error, "{ \"ErrorID\" : 200003, \"ErrorMsg\" : \"超时\" }");
+    EXPECT_TRUE(waitFor([&] { return !connection->isPending(id); }));
+    peerWrite(frame(bson::fromjson("{status: 0, params: {last: true, n: 2}}"), id, 3));
+    connection->request("next", bson::BSONObj(), asyncResult(2));
+    peerWrite(frame(bson::fromjson("{status: 0, params: {}}"), id + 1, 3));
+    ASSERT_TRUE(waitFor([&] { return answers.count(2) == 1; }));
+    std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(answers.count(1), 2u);
 }
 
 TEST_F(RPCConnectionTest, SubscriptionStaysUntilStatusOneOrUnsubscribe) {

@@ -30,7 +30,7 @@ void BaseResult::giveAnswer(AnswerStatus status, const bson::BSONObj& document) 
 bool BaseResult::giveExpiredAnswer(const bson::BSONObj& document) {
     {
         boost::unique_lock<boost::mutex> lock(m_mutex);
-        if (!m_bWaiting) {
+        if (!m_bWaiting && !m_bAwaitingPart) {
             return false;
         }
     }
@@ -44,10 +44,11 @@ void BaseResult::answer(AnswerStatus status, const bson::BSONObj& document, bool
     bool first = false;
     {
         boost::unique_lock<boost::mutex> lock(m_mutex);
-        if (expiry && !m_bWaiting) {
+        if (expiry && !m_bWaiting && !m_bAwaitingPart) {
             // The answer came first; the time-out has nothing left to say.
             return;
         }
+        m_bAwaitingPart = false;
         if (m_bExpired && !m_bSub) {
             // The caller has been told of the time-out already; a second,
             // different outcome for the same request would only mislead it.
@@ -112,6 +113,17 @@ bool BaseResult::isAnswered() {
 bool BaseResult::isExpired() {
     boost::unique_lock<boost::mutex> lock(m_mutex);
     return m_bExpired;
+}
+
+void BaseResult::expectMore() {
+    {
+        boost::unique_lock<boost::mutex> lock(m_mutex);
+        if (m_bSub || m_bExpired) {
+            return;
+        }
+        m_bAwaitingPart = true;
+    }
+    restartTimer();
 }
 
 void BaseResult::setMultiResponse(bool multi) {

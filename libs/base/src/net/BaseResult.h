@@ -44,6 +44,9 @@ class IResult {
     virtual bool isSub() = 0;
     virtual bool isAnswered() = 0;
     virtual void setMultiResponse(bool multi) = 0;
+    // A part of a streamed answer has been given and more are to come: the
+    // time-out starts again, so a stream that stops is still answered (200003).
+    virtual void expectMore() = 0;
     // Run once after the time-out answered the request, so the owner of the
     // pending map can let the request go. Empty by default.
     virtual void setExpireHandler(const boost::function<void()>& handler) = 0;
@@ -62,6 +65,7 @@ class BaseResult : public IResult {
     bool isSub() override;
     bool isAnswered() override;
     void setMultiResponse(bool multi) override;
+    void expectMore() override;
     void setExpireHandler(const boost::function<void()>& handler) override;
 
     // waitForComplete with a limit: false when still unanswered after
@@ -72,6 +76,8 @@ class BaseResult : public IResult {
     int getTimeoutSecond() const { return m_nTimeoutSecond; }
 
   protected:
+    // Arms the time-out again after an answer (for the next part of a stream).
+    virtual void restartTimer() = 0;
     // giveAnswer for the time-out: gives nothing when an answer came first, so a
     // reply racing the timer is never overwritten by the time-out. True when it
     // answered.
@@ -92,6 +98,8 @@ class BaseResult : public IResult {
     void answer(AnswerStatus status, const bson::BSONObj& document, bool expiry);
 
     bool m_bExpired = false;
+    // Between a non-final part of a streamed answer and the next part.
+    bool m_bAwaitingPart = false;
     boost::function<void()> m_expireHandler;
 };
 

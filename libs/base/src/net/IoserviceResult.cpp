@@ -57,7 +57,22 @@ void IoserviceResult::notify(bson::BSONObj result, bson::BSONObj error, bool fir
 }
 
 void IoserviceResult::startTimer() {
-    if (!m_strand || !m_timer || isAnswered()) {
+    if (isAnswered()) {
+        return;
+    }
+    arm();
+}
+
+void IoserviceResult::restartTimer() {
+    {
+        std::lock_guard<std::mutex> lock(m_timerMutex);
+        m_timerKilled = false;
+    }
+    arm();
+}
+
+void IoserviceResult::arm() {
+    if (!m_strand || !m_timer) {
         return;
     }
     boost::shared_ptr<IoserviceResult> self;

@@ -31,7 +31,7 @@ class IoserviceResult : public BaseResult, public boost::enable_shared_from_this
     void notify(bson::BSONObj result, bson::BSONObj error, bool first) override;
     // Arms the time-out (no-op without timer, once answered, or once killed).
     void startTimer() override;
-    // Cancels the time-out for good.
+    // Cancels the time-out (until a streamed answer's next part is expected).
     void killTimer() override;
 
     // The time-out's completion, run on the strand.
@@ -40,11 +40,15 @@ class IoserviceResult : public BaseResult, public boost::enable_shared_from_this
     StrandPtr getStrand() const { return m_strand; }
 
   protected:
+    void restartTimer() override;
+
     StrandPtr m_strand;
     CallbackFunc m_callback;
     boost::shared_ptr<boost::asio::deadline_timer> m_timer;
 
   private:
+    void arm();
+
     // asio timers are not safe for concurrent use: arming (caller's thread) and
     // cancelling (the thread that delivers the answer) meet under this lock.
     std::mutex m_timerMutex;

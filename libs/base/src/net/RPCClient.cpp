@@ -397,6 +397,11 @@ bool RPCClient::stop() {
     return NetClient::stop();
 }
 
+void RPCClient::setNotifyHandler(const NotifyHandler& handler) {
+    std::lock_guard<std::mutex> lock(m_configMutex);
+    notifyHandler = handler;
+}
+
 bool RPCClient::destroy() {
     {
         std::lock_guard<std::mutex> lock(m_configMutex);

@@ -145,6 +145,9 @@ class RPCClient : public RPCRequestProcessor, public NetClient {
     PackageHandler packageHandler;
     RawDataHandler rawDataHandler;
     NotifyHandler notifyHandler;
+    // notifyHandler, set under the lock that connection set-up copies it under,
+    // so it may be called while a reconnection is being made on another thread.
+    void setNotifyHandler(const NotifyHandler& handler);
 
   protected:
     // The pseudo-methods and the "not connected" path shared by both forms.

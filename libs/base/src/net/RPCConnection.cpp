@@ -568,14 +568,24 @@ void RPCConnection::handleReply(const NetPackageHeader& header, const bson::BSON
         error.append("error", params);
         params = error.obj();
     }
+    // One rule for this layer and the clients above it, which see only "params":
+    // "last" decides when the answer carries it (true ends the stream, any other
+    // value does not); otherwise "marker" decides, and its verdict is written into
+    // the delivered params as "last", so that no part of a marked stream reaches a
+    // client as a complete answer of its own.
     NetResponseType kind = RESPONSE_COMPLETE;
     const bson::BSONElement marker = document["marker"];
-    if (!marker.eoo()) {
-        kind = (marker.numberInt() & 1) != 0 ? RESPONSE_LAST : RESPONSE_MORE;
-    } else if (status == 0) {
-        const bson::BSONElement last = params["last"];
-        if (!last.eoo()) {
-            kind = last.type() == bson::Bool && last.boolean() ? RESPONSE_LAST : RESPONSE_MORE;
+    const bson::BSONElement last = status == 0 ? params["last"] : bson::BSONElement();
+    if (!last.eoo()) {
+        kind = last.type() == bson::Bool && last.boolean() ? RESPONSE_LAST : RESPONSE_MORE;
+    } else if (!marker.eoo()) {
+        const bool final = (marker.numberInt() & 1) != 0;
+        kind = final ? RESPONSE_LAST : RESPONSE_MORE;
+        if (status == 0) {
+            bson::BSONObjBuilder marked;
+            marked.appendElements(params);
+            marked.append("last", final);
+            params = marked.obj();
         }
     }
     doRPCPack(static_cast<unsigned int>(status), static_cast<long long>(header.packageId), params,
@@ -665,6 +675,9 @@ void RPCConnection::doRPCPack(const unsigned int& status, long long id, const bs
     }
     result->setMultiResponse(kind == RESPONSE_MORE || kind == RESPONSE_LAST);
     result->giveAnswer(static_cast<AnswerStatus>(static_cast<int>(status)), params);
+    if (kind == RESPONSE_MORE && status != 1) {
+        result->expectMore();
+    }
 }
 
 void RPCConnection::doPushNotification(const std::string& method, const bson::BSONObj& params) {
