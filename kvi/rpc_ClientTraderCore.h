@@ -194,6 +194,9 @@ struct Access {
                         bson::BSONObj& errorDoc, int seq, Tuple& values, std::index_sequence<I...>,
                         const F&... fields) {
         if (!isEmptyDocument(errorDoc)) {
+            // A failure ends the request (time-out, error answer, lost
+            // connection): parts stored for it can never be completed.
+            self.dropParts(seq);
             return true;
         }
         constexpr bool merged = (false || ... || F::kMerged);

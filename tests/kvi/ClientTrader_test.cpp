@@ -629,14 +629,22 @@ TEST(ClientTraderHandlers, InterleavedStreamsAndConnectionEvents) {
     EXPECT_TRUE(got.at(3).recs.empty());
     EXPECT_TRUE(sameDoc(got.at(3).doc, kTimeout));
 
+    // A failure ends the stream: the parts stored before it are gone.
+    c.on_queryData(part("f1", more), bson::BSONObj(), true, done, 7);
+    c.on_queryData(bson::BSONObj(), kTimeout, true, done, 7);
+    c.on_queryData(part("f2", fin), bson::BSONObj(), true, done, 7);
+    ASSERT_EQ(got.size(), 6u);
+    ASSERT_EQ(got.at(5).recs.size(), 1u);
+    EXPECT_EQ(accountIdOf(got.at(5).recs[0]), "f2");
+
     // With an empty callback the parts are still stored, and removed at the end.
     const rpc_ClientTrader_client::queryData_Callback none;
     c.on_queryData(part("e1", more), bson::BSONObj(), true, none, 4);
     c.on_queryData(part("e2", fin), bson::BSONObj(), true, none, 4);
     c.on_queryData(part("e3", fin), bson::BSONObj(), true, done, 4);
-    ASSERT_EQ(got.size(), 5u);
-    ASSERT_EQ(got.at(4).recs.size(), 1u);
-    EXPECT_EQ(accountIdOf(got.at(4).recs[0]), "e3");
+    ASSERT_EQ(got.size(), 7u);
+    ASSERT_EQ(got.at(6).recs.size(), 1u);
+    EXPECT_EQ(accountIdOf(got.at(6).recs[0]), "e3");
 
     // Single-result handlers report the final part alone.
     Got<int> ids;
