@@ -1,0 +1,142 @@
+// A simulated trading server for tests and the demo: the library's own RPC
+// server on 127.0.0.1 answering the login envelope on "proxy" and the trading
+// operations on "future_trade" (login chain, orders, cancels, queries, quotes),
+// with a small in-memory book of accounts, order commands, orders, deals and
+// positions, and the pushes a trading server sends after a login or an order.
+//
+//   sim::SimServer server(sim::defaultSimData());
+//   unsigned short port = server.start();        // port chosen by the system
+//   ... a client logs in and orders against server.address() ...
+//   sim::SimRequest r;
+//   server.lastRequest("createCommand", r);      // the decoded order command
+//   server.setFillRule(sim::FillRule::Reject);   // behaviour at run time
+//   server.restart();                            // same port, connections dropped
+//
+// Records go out in the first record encoding; record parameters received are
+// decoded through the record registry (a parameter that does not decode is
+// answered with an error and counted). Every wait is bounded; the destructor
+// stops the server.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "qzservice/IData.h"
+#include "sim/SimData.h"
+#include "utils/bson.h"
+
+namespace net {
+class NetConnection;
+class RPCServer;
+}  // namespace net
+
+namespace sim {
+
+// The last request of an operation, as received.
+struct SimRequest {
+    std::string operation;
+    bson::BSONObj envelope;  // the "params" of the frame ("function", "user", "param" ...)
+    bson::BSONObj param;     // the operation's parameters ("param" of the envelope)
+    // Every record parameter decoded, by key ("cmd", "req" ...).
+    std::map<std::string, qzservice::IDataPtr> records;
+    // The record under "cmd" or, failing that, "req" (null when none).
+    qzservice::IDataPtr record;
+};
+
+// One order command of the book with what the exchange side made of it.
+struct SimOrder {
+    int id = 0;
+    std::string accountId;
+    std::string market;
+    std::string code;
+    bool buy = true;
+    double price = 0.0;
+    long long volume = 0;
+    long long traded = 0;
+    int commandStatus = 2;   // order-command status
+    int entrustStatus = 50;  // exchange order status ('2' reported ...)
+    std::string orderSysId;
+    std::string remark;
+};
+
+class SimServer {
+  public:
+    typedef boost::shared_ptr<net::NetConnection> ConnectionPtr;
+
+    explicit SimServer(const SimData& data = defaultSimData());
+    ~SimServer();
+    SimServer(const SimServer&) = delete;
+    SimServer& operator=(const SimServer&) = delete;
+
+    // Listens on 127.0.0.1 (`port` 0: the system chooses; after a first start
+    // the port in use is kept) and returns the bound port; throws
+    // std::runtime_error when it cannot listen.
+    unsigned short start(unsigned short port = 0);
+    // Closes the listener and every connection; the book is kept.
+    void stop();
+    unsigned short restart();
+    bool running() const;
+    unsigned short port() const { return m_port.load(); }
+    std::string address() const;  // "127.0.0.1:<port>"
+
+    // Behaviour at run time.
+    void setFillRule(FillRule rule);
+    void setDelay(const std::string& operation, int milliseconds);
+    void setError(const std::string& operation, int errorId, const std::string& message,
+                  bool asStatus = false);
+    void clearError(const std::string& operation);
+    void setDropAfterRequests(int requests);
+    void setDropOnOperation(const std::string& operation);
+    void setLoginResult(int result, const std::string& reason = std::string());
+    void setPageSize(int records);
+    SimBehaviour behaviour() const;
+
+    // Observations.
+    int requestCount(const std::string& operation) const;
+    int totalRequests() const;
+    int decodeFailures() const { return m_decodeFailures.load(); }
+    bool lastRequest(const std::string& operation, SimRequest& out) const;
+    // Waits (bounded) until `operation` has been received `count` times.
+    bool waitForRequests(const std::string& operation, int count,
+                         std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) const;
+    int connectionCount();
+    bool waitForConnections(int count,
+                            std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+
+    // The book.
+    std::vector<SimOrder> orders() const;
+    bool order(int id, SimOrder& out) const;
+    long long positionVolume(const std::string& accountId, const std::string& market,
+                             const std::string& code) const;
+    double available(const std::string& accountId) const;
+    // Records as the server sends them (first encoding), for tests to compare.
+    bson::BSONObj accountRecord(const std::string& accountId) const;
+    // Adds `count` finished order commands (for paging tests).
+    void addHistoricalCommands(int count);
+
+    // Pushes to every connection; the number of connections reached.
+    int pushLoginStatus(const std::string& accountId, int status, const std::string& message);
+    int pushPrice(const std::string& market, const std::string& code, double lastPrice);
+    int pushMessage(const std::string& message);
+    int push(const std::string& method, const bson::BSONObj& params);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    std::atomic<unsigned short> m_port{0};
+    std::atomic<int> m_decodeFailures{0};
+};
+
+// Registers every record module of the library once per process (the
+// simulator decodes and encodes records through the registry).
+void registerRecords();
+
+}  // namespace sim
