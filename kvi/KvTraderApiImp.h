@@ -1,0 +1,700 @@
+// The one implementation of the trading API (kvi::KvTraderApi): an API object per server
+// address. It owns the RPC client (through its second base, the trader-service client),
+// the strands on which the host hears answers and pushes, the named timers, and the
+// account state the login builds.
+//
+// Life of an object: createKvTraderApi -> setCallback -> init / initSync (configuration
+// from "traderApi.ini") -> login and requests -> destroy -> delete. After destroy returns
+// no callback of this object runs any more and none will be started, so the host may
+// delete its callback object. An object may be initialised again after destroy as long
+// as the process's engine still runs (multi-instance mode, see joinAll).
+#pragma once
+
+#include <atomic>
+#include <list>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <boost/asio/io_service_strand.hpp>
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2/connection.hpp>
+#include <boost/thread/future.hpp>
+#include <boost/thread/shared_mutex.hpp>
+
+#include "kvi/KvError.h"
+#include "kvi/KvTraderApi.h"
+#include "kvi/NamedTimerCollection.h"
+#include "kvi/rpc_KvTraderApi.h"
+#include "libs/base/src/net/RPCParamBuilder.h"
+#include "utils/QZError.h"
+#include "utils/bson.h"
+
+namespace utils {
+class Configuration;
+}
+
+namespace kvi {
+
+using net::r_int64;
+using net::r_uint8;
+
+// Process-wide state shared by every API object.
+// Guards the flags below; taken exclusively for the one-time engine start-up, by
+// joinAll and destroyAll; never held while a host callback runs.
+extern boost::shared_mutex g_globalMutex;
+extern bool g_bGlobalInited;       // engine, record registry and host information set up
+extern bool g_bGlobalDestroyed;    // destroyAll has run
+extern bool g_bMultiInstanceMode;  // set by joinAll / joinAll_async, never cleared
+extern bool g_bEngineStopped;      // the engine was torn down; it cannot start again
+extern const char* const g_version;
+
+// The error answered by every operation this version does not offer yet.
+constexpr int PENDING_ERROR_ID = 300000;
+
+// Context of one login, carried through the login chain.
+struct UserLoginArguments {
+    UserLoginArguments(int requestId, const std::string& user, const std::string& pass)
+        : nRequestId(requestId), strUserName(user), strPassword(pass) {}
+    int nRequestId;
+    std::string strUserName;
+    std::string strPassword;
+};
+
+// Context that the history, period and delivery queries bind into their answer handlers.
+struct accountArguments {
+    accountArguments(int requestId, const std::string& accountId, const std::string& accountKey)
+        : nRequestId(requestId), strAccountID(accountId), strAccountKey(accountKey) {}
+    int nRequestId;
+    std::string strAccountID;
+    std::string strAccountKey;
+};
+
+// True with `out` set when `doc` has a top-level string field `name`; otherwise false and
+// `out` untouched. Dotted names are not followed.
+bool safeParseBsonStdString(std::string& out, const bson::BSONObj& doc, const char* name);
+
+class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTrader_client {
+  public:
+    typedef boost::asio::io_service::strand Strand;
+    typedef boost::shared_ptr<Strand> StrandPtr;
+    typedef net::CallbackFunc CallbackFunc;
+    typedef boost::shared_ptr<boost::promise<KvError>> KvErrorPromisePtr;
+
+    explicit KvTraderApiImplement(const char* address);
+    // Clears the callback pointer. Call destroy() first: the destructor does it when the
+    // host did not, so that no handler can reach a released object.
+    ~KvTraderApiImplement() override;
+
+    // ------------------------------------------------------------ set-up and shutdown
+    void setCallback(KvTraderApiCallback* callback) override;
+    bool init(const char* configPath) override;
+    KvError initSync(const char* configPath) override;
+    void join() override;
+    void join_async() override;
+    void joinAll_async() override;
+    void destroy() override;
+    const char* getUserName() override;
+    const char* getVersion() override;
+    void enableOrderStat(bool enable) override;
+    void setCmdFrzCheckOption(int option) override;
+    void userLogout(const char* userName, const char* password, int nRequestId) override;
+    void reqTagDealDetail(std::vector<long long> items, int nRequestId, int nFlag) override;
+    std::vector<CDealDetail> reqTagDealDetailSync(std::vector<long long> items, KvError& error,
+                                                  int nFlag) override;
+
+    // ------------------------------------------------------------ account keys
+    // Every account key of an account id, at most `capacity` of them, in key order.
+    KvError getKey(const char* accountID, CAccountKey* keys, int capacity) override;
+    // The product of the account's work flow (exact key), 0 when unknown.
+    int reqProductIdByAccountKey(const char* accountKey) override;
+
+    // ------------------------------------------------------------ login
+    // The answer is onUserLogin on the callback strand (on the calling thread before init).
+    void userLogin(const char* userName, const char* password, int nRequestId,
+                   const char* machineInfo, const char* appId, const char* authCode) override;
+    // Returns when the login has ended; bounded by the request time-out.
+    KvError userLoginSync(const char* userName, const char* password, const char* machineInfo,
+                          const char* appId, const char* authCode) override;
+
+    // ------------------------------------------------------------ not yet available
+    // Each answers once, through its callback on the callback strand, with the error
+    // PENDING_ERROR_ID "not available in this version: <operation>"; blocking forms fill
+    // their error the same way and return at once.
+    void enableCmdCancelOrder() override;
+    CAccountDetail reqAccountDetailSync(const char* accountID, KvError& error,
+                                        const char* accountKey) override;
+    void reqAccountDetail(const char* accountID, int nRequestId, const char* accountKey) override;
+    std::vector<CAccountDetail> reqAccountDetailSyncWithProductId(KvError& error,
+                                                                  int nProductID) override;
+    void reqOrderDetail(const char* accountID, int nRequestId, const char* accountKey) override;
+    void reqOrderDetail_sync(const char* accountID, int nRequestId,
+                             const char* accountKey) override;
+    std::vector<COrderDetail> reqOrderDetailSync(const char* accountID, KvError& error,
+                                                 const char* accountKey) override;
+    void reqOrderDetail(const char* accountID, int nRequestId, int nOrderID,
+                        const char* accountKey) override;
+    std::vector<COrderDetail> reqOrderDetailSyncByOrderID(const char* accountID, KvError& error,
+                                                          int nOrderID,
+                                                          const char* accountKey) override;
+    std::vector<CDealDetail> reqDealDetailSync(const char* accountID, KvError& error,
+                                               const char* accountKey) override;
+    std::vector<CDealDetail> reqDealDetailSyncWithProductId(KvError& error,
+                                                            int nProductID) override;
+    std::vector<CDealStatics> reqDealStaticsSync(const char* accountID, KvError& error,
+                                                 const char* accountKey) override;
+    std::vector<CDealStatics> reqDealStaticsSyncWithProductId(KvError& error,
+                                                              int nProductID) override;
+    std::vector<CDealDetail> reqDealDetailSyncByOrderID(const char* accountID, KvError& error,
+                                                        int nOrderID,
+                                                        const char* accountKey) override;
+    void reqDealDetail(const char* accountID, int nRequestId, const char* accountKey) override;
+    void reqDealDetail_sync(const char* accountID, int nRequestId, const char* accountKey) override;
+    void reqDealDetail(const char* accountID, int nRequestId, int nOrderID,
+                       const char* accountKey) override;
+    void reqPositionDetail(const char* accountID, int nRequestId, const char* accountKey) override;
+    std::vector<CPositionDetail> reqPositionDetailSync(const char* accountID, KvError& error,
+                                                       const char* accountKey) override;
+    void reqPositionDetail_sync(const char* accountID, int nRequestId,
+                                const char* accountKey) override;
+    void reqPositionStatics(const char* accountID, int nRequestId, const char* accountKey) override;
+    std::vector<CPositionStatics> reqPositionStaticsSync(const char* accountID, KvError& error,
+                                                         const char* accountKey) override;
+    void reqFuturePositionStatics(const char* accountID, int nRequestId,
+                                  const char* accountKey) override;
+    std::vector<CFuturePositionStatics> reqFuturePositionStaticsSync(
+        const char* accountID, KvError& error, const char* accountKey) override;
+    void reqPositionStatics_sync(const char* accountID, int nRequestId,
+                                 const char* accountKey) override;
+    void reqInitialPositionStatics(const char* accountID, int nRequestId,
+                                   const char* accountKey) override;
+    std::vector<CPositionStatics> reqInitialPositionStaticsSync(const char* accountID,
+                                                                KvError& error,
+                                                                const char* accountKey) override;
+    std::vector<CPositionStatics> reqPositionStaticsSyncWithProductId(KvError& error,
+                                                                      int nProductID) override;
+    void reqStkcompacts(const char* accountID, int nRequestId, const char* accountKey) override;
+    void reqCoveredStockPosition(const char* accountID, int nRequestId,
+                                 const char* accountKey) override;
+    void reqStkOptCombPositionDetail(const char* accountID, int nRequestId,
+                                     const char* accountKey) override;
+    void reqPriceData(const char* exchangeID, const char* instrumentID, int nRequestId) override;
+    CPriceData reqPriceDataSync(const char* exchangeID, const char* instrumentID,
+                                KvError& error) override;
+    void reqPriceDataByMarket(const char* market, int nRequestId, int tradable) override;
+    void reqInstrumentDetail(const char* accountID, int nRequestId,
+                             const char* accountKey) override;
+    void subscribQuote(const CSubscribData* pSubscribData, int nRequestId) override;
+    void batchSubscribQuote(const std::vector<CSubscribData>* pSubscribDatas,
+                            int nRequestId) override;
+    void unSubscribQuote(const CSubscribData* pSubscribData, int nRequestId) override;
+    void batchUnSubscribQuote(const std::vector<CSubscribData>* pSubscribDatas,
+                              int nRequestId) override;
+    void unSubscribeMetes(const std::vector<int>* metes, int nRequestId) override;
+    void reqGGTReferenceRate(const char* accountID, int nRequestId,
+                             const char* accountKey) override;
+    void reqWPReferenceRate(const char* accountID, int nRequestId, const char* accountKey) override;
+    void reqCreditDetail(const char* accountID, int nRequestId, const char* accountKey) override;
+    CCreditDetail reqCreditDetailSync(const char* accountID, KvError& error,
+                                      const char* accountKey) override;
+    int orderSync(const COrdinaryOrder* order, KvError& error, const char* accountKey) override;
+    void order(const COrdinaryOrder* order, int nRequestId, const char* accountKey) override;
+    void directOrder(const COrdinaryOrder* order, int nRequestId, const char* accountKey) override;
+    void order(const CGroupOrder* order, int nRequestId, const char* accountKey) override;
+    int orderSync(const CAlgGroupOrder* order, KvError& error, const char* accountKey) override;
+    void order(const CAlgGroupOrder* order, int nRequestId, const char* accountKey) override;
+    int orderSync(const CExternAlgGroupOrder* order, KvError& error,
+                  const char* accountKey) override;
+    void order(const CExternAlgGroupOrder* order, int nRequestId, const char* accountKey) override;
+    int orderSync(const CAlgorithmOrder* order, KvError& error, const char* accountKey) override;
+    void order(const CAlgorithmOrder* order, int nRequestId, const char* accountKey) override;
+    void order(const CRandomOrder* order, int nRequestId, const char* accountKey) override;
+    int orderSync(const CIntelligentAlgorithmOrder* order, KvError& error,
+                  const char* accountKey) override;
+    void order(const CIntelligentAlgorithmOrder* order, int nRequestId,
+               const char* accountKey) override;
+    int orderSync(const CExternAlgorithmOrder* order, KvError& error,
+                  const char* accountKey) override;
+    void order(const CExternAlgorithmOrder* order, int nRequestId, const char* accountKey) override;
+    void order(const CPeltranAlgorithmOrder* order, int nRequestId,
+               const char* accountKey) override;
+    void order(const CPeltranAlgoGroupOrder* order, int nRequestId,
+               const char* accountKey) override;
+    void order(const CBrovikAlgorithmOrder* order, int nRequestId, const char* accountKey) override;
+    void order(const COrdinaryGroupOrder* order, int nRequestId, const char* accountKey) override;
+    void cancelSync(int nOrderID, KvError& error, const char* accountKey) override;
+    void cancel(int nOrderID, int nRequestId) override;
+    void cancelOrderSync(const char* accountID, const char* orderSysID, const char* exchangeID,
+                         const char* instrumentID, KvError& error, const char* accountKey) override;
+    void cancelOrder(const char* accountID, const char* orderSysID, const char* exchangeID,
+                     const char* instrumentID, int nRequestId, const char* accountKey) override;
+    void checkStrategy(const COrdinaryOrder* order, int nRequestId,
+                       const char* accountKey) override;
+    void checkStrategy(const COrdinaryGroupOrder* order, int nRequestId,
+                       const char* accountKey) override;
+    void strategyOrder(const COrdinaryOrder* order, int nRequestId,
+                       const char* accountKey) override;
+    void cancelStrategy(int nOrderID, int nRequestId) override;
+    void cancelStrategyOrder(const char* accountID, const char* orderSysID, const char* exchangeID,
+                             const char* instrumentID, int nRequestId,
+                             const char* accountKey) override;
+    void check(const COrdinaryOrder* order, int nRequestId, const char* accountKey) override;
+    CCheckData checkSync(const COrdinaryOrder* order, KvError& error,
+                         const char* accountKey) override;
+    void check(const COrdinaryGroupOrder* order, int nRequestId, const char* accountKey) override;
+    CCheckData checkSync(const COrdinaryGroupOrder* order, KvError& error,
+                         const char* accountKey) override;
+    void check(const CGroupOrder* order, int nRequestId, const char* accountKey) override;
+    CCheckData checkSync(const CGroupOrder* order, KvError& error, const char* accountKey) override;
+    void reqProductData(int nRequestId) override;
+    std::vector<CProductData> reqProductDataSync(KvError& error) override;
+    void registerUserSystemInfo(const char* key, const char* publicAddr, int sysInfoLength,
+                                const char* sysInfo, int nRequestId, const char* reserved,
+                                const char* appId, const char* authCode) override;
+    void startTimer(int millisec) override;
+    void stopTimer() override;
+    void startNamedTimer(const char* name, int millisec, int startTime, bool nextDay) override;
+    void stopNamedTimer(const char* name) override;
+    void operateTask(const CTaskOpRecord* pTaskOp, const char* accountID, int nRequestId,
+                     const char* accountKey) override;
+    void modifyAlgoCommands(const CIntelligentAlgorithmOrder* order, int nOrderID, int nRequestId,
+                            const char* accountKey) override;
+    void modifyAlgoCommands(const CAlgorithmOrder* order, int nOrderID, int nRequestId,
+                            const char* accountKey) override;
+    void reqSubscribeInfo(const char* accountID, int nRequestId, const char* accountKey) override;
+    void reqEnquirySubscribeInfo(const char* accountID, int nRequestId,
+                                 const char* accountKey) override;
+    void reqStkUnCloseCompacts(const char* accountID, int nRequestId,
+                               const char* accountKey) override;
+    void refreshStkUnCloseCompacts(const char* accountID, int nRequestId,
+                                   const char* accountKey) override;
+    std::vector<CStkUnClosedCompacts> reqStkUnCloseCompactsSync(const char* accountID,
+                                                                KvError& error,
+                                                                const char* accountKey) override;
+    void refreshStkClosedCompacts(const char* accountID, int nRequestId,
+                                  const char* accountKey) override;
+    void reqStkClosedCompacts(const char* accountID, int nRequestId,
+                              const char* accountKey) override;
+    std::vector<CStkClosedCompacts> reqStkClosedCompactsSync(const char* accountID, KvError& error,
+                                                             const char* accountKey) override;
+    void reqOrderDetailNew(const char* accountID, int nRequestId, const char* accountKey) override;
+    void reqDealDetailNew(const char* accountID, int nRequestId, const char* accountKey) override;
+    std::vector<CAccountKey> reqAccountKeysSync(KvError& error) override;
+    void reqAccountKeys(int nRequestId) override;
+    void reqOrderDetailBySysID(const char* accountID, int nRequestId, const char* orderSysID,
+                               const char* exchangeID, const char* accountKey) override;
+    COrderDetail reqOrderDetailBySysIDSync(const char* accountID, KvError& error,
+                                           const char* orderSysID, const char* exchangeID,
+                                           const char* accountKey) override;
+    void reqDealDetailBySysID(const char* accountID, int nRequestId, const char* orderSysID,
+                              const char* exchangeID, const char* accountKey) override;
+    void reqDeliveryDetail(const char* accountID, const char* startDate, const char* endDate,
+                           int nRequestId, const char* accountKey) override;
+    std::vector<CDeliveryDetail> reqDeliveryDetailSync(const char* accountID, const char* startDate,
+                                                       const char* endDate, KvError& error,
+                                                       const char* accountKey) override;
+    void reqSingleInstrumentInfo(const char* exchangeID, const char* instrumentID,
+                                 int nRequestId) override;
+    void reqOpVolume(const COpVolumeReq* pReq, int nRequestId, const char* accountKey) override;
+    void reqCanOrderVolume(const COpVolumeReq* pReq, int nRequestId,
+                           const char* accountKey) override;
+    int reqCanOrderVolumeSync(const COpVolumeReq* pReq, KvError& error,
+                              const char* accountKey) override;
+    void reqCreditSloCode(const char* accountID, int nRequestId, const char* accountKey) override;
+    void reqCreditSubjects(const char* accountID, int nRequestId, const char* accountKey) override;
+    void reqCreditAssure(const char* accountID, int nRequestId, const char* accountKey) override;
+    void reqTransferBank(const char* accountID, int nRequestId, const char* accountKey) override;
+    void reqTransferSerial(const char* accountID, const char* startDate, const char* endDate,
+                           int nRequestId, const char* accountKey) override;
+    void reqBankAmount(const CQueryBankInfo* pReq, int nRequestId, const char* accountKey) override;
+    void transfer(const CTransferReq* pReq, int nRequestId, const char* accountKey) override;
+    void reqInstrumentInfoByMarket(const char* market, int nRequestId, int tradable) override;
+    std::vector<CInstrumentInfo> reqInstrumentInfoByMarketSync(const char* market, KvError& error,
+                                                               int tradable) override;
+    void reqCanCancelOrderDetail(const char* accountID, int nRequestId,
+                                 const char* accountKey) override;
+    void reqCommandsInfo(int nRequestId) override;
+    std::vector<COrderInfo> reqCommandsInfoSync(KvError& error) override;
+    void reqCommandsInfoWithAccKey(int nRequestId, const char* accountKey) override;
+    std::vector<COrderInfo> reqCommandsInfoWithAccKeySync(KvError& error,
+                                                          const char* accountKey) override;
+    void fundTransfer(const CSecuFundTransferReq* pReq, int nRequestId,
+                      const char* accountKey) override;
+    void secuTransfer(const CSecuFundTransferReq* pReq, int nRequestId,
+                      const char* accountKey) override;
+    void reqComFund(const char* accountID, int nRequestId, const char* accountKey) override;
+    void reqComPosition(const char* accountID, int nRequestId, const char* accountKey) override;
+    void reqTradeDay(int nRequestId) override;
+    void reqHistoryOrderDetail(const char* accountID, const char* startDate, const char* endDate,
+                               int nRequestId, const char* accountKey) override;
+    std::vector<COrderDetail> reqHistoryOrderDetailSync(const char* accountID,
+                                                        const char* startDate, const char* endDate,
+                                                        KvError& error,
+                                                        const char* accountKey) override;
+    void reqHistoryDealDetail(const char* accountID, const char* startDate, const char* endDate,
+                              int nRequestId, const char* accountKey) override;
+    std::vector<CDealDetail> reqHistoryDealDetailSync(const char* accountID, const char* startDate,
+                                                      const char* endDate, KvError& error,
+                                                      const char* accountKey) override;
+    std::vector<CDealDetail> reqHistoryDealDetailSyncWithProductId(const char* startDate,
+                                                                   const char* endDate,
+                                                                   KvError& error,
+                                                                   int nProductID) override;
+    std::vector<CDealStatics> reqHistoryDealStaticsSyncWithProductId(const char* startDate,
+                                                                     const char* endDate,
+                                                                     KvError& error,
+                                                                     int nProductID) override;
+    std::vector<CPositionStatics> reqHistoryPositionStaticsSyncWithProductId(
+        const char* startDate, const char* endDate, KvError& error, int nProductID) override;
+    void reqHistoryPositionStatics(const char* accountID, const char* startDate,
+                                   const char* endDate, int nRequestId,
+                                   const char* accountKey) override;
+    std::vector<CPositionStatics> reqHistoryPositionStaticsSync(const char* accountID,
+                                                                const char* startDate,
+                                                                const char* endDate, KvError& error,
+                                                                const char* accountKey) override;
+    std::vector<CAccountDetail> reqHistoryAccountDetailSync(const char* accountID,
+                                                            const char* startDate,
+                                                            const char* endDate, KvError& error,
+                                                            const char* accountKey) override;
+    void reqFtAccCommissionRateDetail(const char* accountID, const char* market, const char* code,
+                                      int nRequestId, const char* accountKey) override;
+    void reqFtAccMarginRateDetail(const char* accountID, const char* market, const char* code,
+                                  int nRequestId, const char* accountKey) override;
+    void reqProductIds(int nRequestId) override;
+    void createPortfolio(const CNewPortfolioReq* pReq, int nRequestId) override;
+    void reqProductPortfolio(int nProductID, int nRequestId) override;
+    void reqPortfolioOrder(int nPortfolioID, int nTradeDate, int nRequestId) override;
+    void reqPortfolioMultiOrder(int nPortfolioID, int nStartDate, int nEndDate,
+                                int nRequestId) override;
+    void reqPortfolioDeal(int nPortfolioID, int nTradeDate, int nRequestId) override;
+    void reqPortfolioMultiDeal(int nPortfolioID, int nStartDate, int nEndDate,
+                               int nRequestId) override;
+    void reqPortfolioPosition(int nPortfolioID, int nTradeDate, int nRequestId) override;
+    void reqStrategyInfo(const char* accountID, int nRequestId, const char* accountKey) override;
+    void reqSecuAccount(const char* accountID, int nRequestId, const char* accountKey) override;
+    void reqAccountStatus(int nRequestId, const char* accountKey) override;
+    int reqAccountStatusSync(const char* accountKey) override;
+    void pause(int nOrderID, int nRequestId) override;
+    void pauseSync(int nOrderID, KvError& error) override;
+    void resume(int nOrderID, int nRequestId) override;
+    void resumeSync(int nOrderID, KvError& error) override;
+    void reqPortfolioStats(std::vector<int>& portfolioIds, int nTradeDate, int nRequestId) override;
+    void reqExchangeStatus(const char* accountID, int nRequestId, const char* accountKey) override;
+    std::vector<CExchangeStatus> reqExchangeStatusSync(const char* accountID, KvError& error,
+                                                       const char* accountKey) override;
+    const char* reqEnumItemName(const char* enumName, int value) override;
+    void reqSvrFsmpslqLendacct(const char* lenderCode, int nRequestId) override;
+    void reqSvrFsmpslpRefbreport(const CSvrFsmpslpRefbreportQryReq* pReq, int nRequestId) override;
+    void reqAgentSvrFsmpslpHq(const CtAgentSvrFsmpslpHqQryReq* pReq, int nRequestId) override;
+    void reqSvrFsmpslpHq(const CSvrFsmpslpHqQryReq* pReq, int nRequestId) override;
+    void reqSvrFsmpslpHqIssue(const CSvrFsmpslpHqIssue* pReq, int nRequestId) override;
+    void reqFsmpslpHqCancel(const char* accountID, const char* quoteNo, int nRequestId) override;
+    void reqSvrFsmpslpHqComfirm(const CSvrFsmpslpHqComfirm* pReq, int nRequestId) override;
+    void reqAppointOrder(const CAppointOrder* pReq, int nRequestId) override;
+    void reqAppointCancel(const CAppointCancel* pReq, int nRequestId) override;
+    void reqNegotiateOrder(const CNegotiateOrder* pReq, int nRequestId) override;
+    void reqNegotiateQuoterDetail(const CNegotiateQuoterDetailReq* pReq, int nRequestId) override;
+    void reqCashcompact(const char* accountID, int operationType, int nRequestId) override;
+    void reqReturnApply(const CReturnApply* pReq, int nRequestId) override;
+    void reqStockSource(const char* accountID, int nRequestId) override;
+    void reqExtFsmpslpApply(const CExtFsmpslpApply* pReq, int nRequestId) override;
+    void reqExtFsmpslpOpphqRate(const CExtFsmpslpOpphqRateReq* pReq, int nRequestId) override;
+    void reqExtFsmpslphqIssue(const CExtFsmpslphqIssue* pReq, int nRequestId) override;
+    void reqExtFsmpslpCancel(const char* accountID, const char* quoteNo, int nRequestId) override;
+    void reqEtfDetails(int nRequestId) override;
+    std::vector<CETFPCFDetail> reqEtfDetailsSync(KvError& error) override;
+    void reqETFComponentStockInfo(const char* market, const char* code, int nRequestId) override;
+    std::vector<CETFComponentStockInfo> reqETFComponentStockInfoSync(const char* market,
+                                                                     const char* code,
+                                                                     KvError& error) override;
+    void reqUserConfig(int metaId, const char* startDate, const char* endDate, const char* tag,
+                       int nRequestId) override;
+    std::vector<CUserConfig> reqUserConfigSync(int metaId, const char* startDate,
+                                               const char* endDate, const char* tag,
+                                               KvError& error) override;
+    void reqFundFlow(const char* accountID, const char* startDate, const char* endDate,
+                     int nRequestId, const char* accountKey) override;
+    std::vector<CFundFlow> reqFundFlowSync(const char* accountID, const char* startDate,
+                                           const char* endDate, KvError& error,
+                                           const char* accountKey) override;
+    void updateCommandConditionSync(int nOrderID, const char* otherParam, const char* strKey,
+                                    KvError& error) override;
+    void updateCommandCondition(int nOrderID, const char* otherParam, const char* strKey,
+                                int nRequestId) override;
+    void reqTagInfo(int nRequestId) override;
+    std::vector<CTagInfo> reqTagInfoSync(KvError& error) override;
+    void reqTagProfitStatics(std::vector<long long> items, int nRequestId, int nJoin, int nFrom,
+                             int nTo) override;
+    std::vector<CPortfolioTagProfit> reqTagProfitStaticsSync(std::vector<long long> items,
+                                                             KvError& error, int nJoin, int nFrom,
+                                                             int nTo) override;
+    void reqTagPositionStatics(std::vector<long long> items, int nRequestId, int nFlag) override;
+    std::vector<CPositionStatics> reqTagPositionStaticsSync(std::vector<long long> items,
+                                                            KvError& error, int nFlag) override;
+    void reqTagPositionDetail(std::vector<long long> items, int nRequestId, int nFlag) override;
+    std::vector<CPositionDetail> reqTagPositionDetailSync(std::vector<long long> items,
+                                                          KvError& error, int nFlag) override;
+
+    // ------------------------------------------------------------ login internals
+    // The login without the GBK conversion of the user name and without arming the
+    // automatic re-login.
+    virtual void reUserLogin(const char* userName, const char* password, int nRequestId,
+                             const char* machineInfo, const char* appId, const char* authCode);
+    virtual KvError reUserLoginSync(const char* userName, const char* password,
+                                    const char* machineInfo, const char* appId,
+                                    const char* authCode);
+    // The login envelope sent to the method "proxy".
+    bson::BSONObj genUserLoginBsonPackage(const std::string& user, const std::string& password,
+                                          const std::string& machineInfo, const std::string& appId,
+                                          const std::string& authCode);
+    // SHA-1 of the text's bytes as 40 lower-case hexadecimal digits.
+    static std::string getPassword(const std::string& text);
+    // The envelope as it may be logged: no password digest, no authentication code.
+    static bson::BSONObj redactLoginEnvelope(const bson::BSONObj& envelope);
+    // The error of a login reply's result document (id 0: accepted).
+    static KvError mapLoginResult(const bson::BSONObj& result);
+    // Final touches of a login error's text.
+    static void adjustLoginError(KvError& error);
+    void onUserlogin(const UserLoginArguments& arguments, bson::BSONObj result, bson::BSONObj error,
+                     const KvErrorPromisePtr& promise, const std::string& appId,
+                     const std::string& authCode);
+    // ------------------------------------------------------------ account state
+    static std::string accountKeyOf(const qzservice::CAccountInfo& account);
+    // Fills the account table from the user information and logs each account in.
+    void genAccountID2AccountInfo(const qzservice::CGetUserInfoRespPtr& response);
+    // Fills the product, work-flow, alias, product-id and key-list tables.
+    void genAccountID2WorkFlow(const qzservice::CGetUserInfoRespPtr& response);
+    r_int64 accountLogin(const qzservice::CAccountInfoPtr& account, const std::string& accountKey);
+    void onAccountLogin(const utils::QZError& result, const qzservice::IDataPtr& record,
+                        bson::BSONObj error, const qzservice::CAccountInfoPtr& account,
+                        const std::string& accountKey);
+    // Module rights from the login reply's "module_auth" text.
+    void setModuleAuth4User(const bson::BSONObj& loginReply, int& code);
+    void setModuleDetailAuthLinux(const std::string& text, const std::string& name);
+    void setModuleDetailAuth(const bson::BSONObj& document, const std::string& name);
+    // The stored right; false for a right never recorded.
+    bool hasAuth4OperationType(const std::string& name);
+    static std::string trimString(std::string text);
+    bool getKey(const char* accountID, int brokerType, CAccountKey* out);
+    int getReqId(int orderId);
+    // The account record of a key, or of the account id / sub-account aliasing one; null
+    // when neither is known.
+    qzservice::CAccountInfoPtr findAccount(const std::string& keyOrAlias);
+    qzservice::CProductWorkFlowPtr findWorkFlow(const std::string& keyOrAlias);
+
+    // ------------------------------------------------------------ login chain
+    void onQueryCommands(const UserLoginArguments& arguments, int startId,
+                         const std::vector<qzservice::IDataPtr>& commands, bson::BSONObj error,
+                         const KvErrorPromisePtr& promise);
+    void onReqUserInfo(const UserLoginArguments& arguments, const utils::QZError& result,
+                       const qzservice::IDataPtr& response, bson::BSONObj error,
+                       const KvErrorPromisePtr& promise);
+    void onReqProductPortfolios(
+        const UserLoginArguments& arguments, std::list<int>& remainingProductIds,
+        const utils::QZError& result,
+        const std::vector<boost::shared_ptr<qzservice::CPortfolioInfo>>& portfolios,
+        const std::vector<boost::shared_ptr<qzservice::CPortfolioStat>>& stats, bson::BSONObj error,
+        const KvErrorPromisePtr& promise);
+    // Commands per page of the order-command replay.
+    static constexpr int COMMAND_PAGE_SIZE = 10000;
+
+    // Beside the login chain: the markets' trading days and the server's flow control.
+    void initMarketAndTradeDay();
+    void onGetMarketAndTradeDay(const std::vector<std::string>& markets,
+                                const std::vector<std::string>& tradeDays, bson::BSONObj error);
+    using qzservice::rpc_ClientTrader_client::queryServerConfig;
+    r_int64 queryServerConfig();
+    void onQueryServerConfig(int maxNum, int stockDurationMilliSec, bson::BSONObj error);
+    void setLoginSyncStatus(bool status);
+    bool getLoginSyncStatus();
+
+    // The pair sent when the host gives none (or relay is off).
+    static const char* const DEFAULT_CLIENT_APP_ID;
+    static const char* const DEFAULT_CLIENT_AUTH_CODE;
+    // Request id of the blocking login forms.
+    static constexpr int SYNC_LOGIN_REQUEST_ID = -900000000;
+
+    // ------------------------------------------------------------ request envelope
+    // The document form of the envelope, for the four transport operations below.
+    bson::BSONObj genParam(const std::string& operationName, const bson::BSONObj& param);
+    // Operations of the trader-service client keep using its own transport; these send a
+    // document built by genParam. They need the RPC client that init makes.
+    using qzservice::rpc_ClientTrader_client::_emitRequest;
+    using qzservice::rpc_ClientTrader_client::_emitSubscribe;
+    using qzservice::rpc_ClientTrader_client::_request;
+    using qzservice::rpc_ClientTrader_client::_subscribe;
+    virtual bson::BSONObj _request(std::string operationName, bson::BSONObj param,
+                                   r_uint8 compress);
+    virtual r_int64 _emitRequest(std::string operationName, bson::BSONObj param,
+                                 const CallbackFunc& handler, r_uint8 compress);
+    virtual bson::BSONObj _subscribe(std::string operationName, bson::BSONObj param,
+                                     const CallbackFunc& handler, r_int64& requestId);
+    virtual r_int64 _emitSubscribe(std::string operationName, bson::BSONObj param,
+                                   const CallbackFunc& handler);
+    net::RPCParamBuilderPtr createParamBuilder() override;
+
+    // ------------------------------------------------------------ error mapping
+    // Fills `error` from a server answer: "ErrorID"/"ErrorMsg" at the top, else inside an
+    // embedded "error", else a non-empty "error" text (300000), else 300000 with the
+    // answer's JSON text. Never reports a bare answer as success.
+    static void parseErrorBson(const bson::BSONObj& reply, KvError& error);
+    static KvError makeKvErrorMsg(int id, const std::string& msg);
+    static utils::QZError makeQzErrorMsg(int id, const std::string& msg);
+    // A core error value as the API's error value.
+    static KvError toKvError(const utils::QZError& error);
+
+    // ------------------------------------------------------------ start-up internals
+    bool doInit(const char* configPath, std::string& error);
+    void register_all();
+    // Handler of the connection outcome; `promise` (may be null) is fulfilled once.
+    void onConnected(bson::BSONObj result, bson::BSONObj error, const KvErrorPromisePtr& promise,
+                     const boost::shared_ptr<std::atomic<bool>>& fulfilled);
+
+    // Seconds destroy() gives answers in flight before it cuts the connection (5 by
+    // default); a host that does not wait for them may shorten it.
+    void setDestroyGraceSeconds(double seconds) { m_dDestroyGraceSeconds = seconds; }
+
+    // Settings read by init (visible for the host's diagnostics and for tests).
+    struct Settings {
+        int reconnectSecond = 3;
+        bool isUseSSL = false;
+        int timeoutSecond = 20;
+        int keepAliveCheckSecond = 3;
+        int requestTimeoutSecond = 600;
+        std::string netPackageDir;
+    };
+    const Settings& settings() const { return m_settings; }
+    bool isInited() const { return m_bInited.load(); }
+    long long flowWindowMicroSec() {
+        std::lock_guard<std::recursive_mutex> lock(m_orderMapsMutex);
+        return m_nFlowWindowMicroSec;
+    }
+    int maxOrderNum() {
+        std::lock_guard<std::recursive_mutex> lock(m_orderMapsMutex);
+        return m_nMaxOrderNum;
+    }
+    bool useFlowControl() {
+        std::lock_guard<std::recursive_mutex> lock(m_orderMapsMutex);
+        return m_bUseFlowControl;
+    }
+    bool orderStatEnabled() const { return m_bOrderStat.load(); }
+    std::string tradeDay() const {
+        std::lock_guard<std::recursive_mutex> lock(m_accountMapMutex);
+        return m_strTradeDay;
+    }
+    const std::string& macAddress() const { return m_strMacAddr; }
+    StrandPtr callbackStrand() const { return m_pCallbackStrand; }
+    // Reads the object's own settings from a loaded configuration.
+    void readSettings(utils::Configuration& configuration);
+
+    // Answers a not-yet-available operation through `call` on the callback strand (on the
+    // calling thread before init), once, unless the object is being destroyed.
+    void postPending(const char* operation,
+                     const boost::function<void(KvTraderApiCallback*, const KvError&)>& call);
+    static KvError pendingError(const char* operation);
+    static void logPending(const char* operation);
+
+  protected:
+    static std::string text(const char* value) { return value != nullptr ? value : ""; }
+    // Runs `task` on `strand` while this object lives (not after destroy began).
+    void postTo(const StrandPtr& strand, const boost::function<void()>& task);
+    // Waits (bounded) until every task posted to `strand` before this call has run.
+    static void drain(const StrandPtr& strand);
+
+  public:
+    // ------------------------------------------------------------ members
+    std::string m_strAddress;
+    std::atomic<KvTraderApiCallback*> m_pCallback{nullptr};
+    std::atomic<bool> m_bInited{false};
+    bool m_bRegistered = false;
+    std::string m_strUserName;
+    std::string m_strSessionTag;
+    std::string m_strTradeDay;
+    std::string m_strMacAddr;
+    StrandPtr m_pDispatchStrand;
+    StrandPtr m_pCallbackStrand;
+    StrandPtr m_pPushDataStrand;
+    StrandPtr m_pPushQuoteDataStrand;
+    boost::shared_ptr<NamedTimerCollection> m_pTimerCollection;
+    std::list<boost::signals2::connection> m_listConnections;
+    bool m_bFilterCommand = false;
+    bool m_bRelay = false;
+    int m_nCmdFrzCheckOption = 2;
+    bool m_bPushCusData = false;
+    bool m_bReturnAccountKey = false;
+    bool m_bRoute = false;
+    bool m_bBatchCallback = false;
+    bool m_bPushRCMsg = false;
+    bool m_bCanReLogin = true;
+    bool m_bUseFlowControl = false;
+    int m_nMaxOrderNum = 100000;
+    // Microseconds; 64 bits, so that any window in milliseconds a file or the server gives
+    // is held without overflow.
+    long long m_nFlowWindowMicroSec = 30000000;
+    bool m_bCalcUpDownRateBySettlePrice = false;
+    // Local clock minus the server's, in seconds, from the last login reply.
+    int m_nDiffTime = 0;
+    std::atomic<bool> m_bOrderStat{false};
+
+    // Account, work-flow and rights state built by the login.
+    std::map<std::string, qzservice::CAccountInfoPtr> m_mapAccountInfo;
+    std::map<std::string, qzservice::CProductWorkFlowPtr> m_mapWorkFlow;
+    std::map<std::string, std::string> m_mapAccountAlias;
+    std::map<std::string, int> m_mapAccountProductId;
+    std::map<int, std::vector<std::string>> m_mapProductAccountKeys;
+    std::set<int> m_setProductIds;
+    std::map<int, qzservice::CProductPtr> m_mapProduct;
+    std::map<std::string, bool> m_mapModuleAuth;
+    std::map<int, qzservice::CPortfolioInfoPtr> m_mapPortfolio;
+    std::map<int, std::set<int>> m_mapProductPortfolioIds;
+    bool m_bLoginSyncStatus = false;
+    std::map<std::string, int> m_mapAccountLoginStatus;
+    std::map<int, int> m_mapOrderReqId;
+    // Order commands by command id, as the login replay and the order answers know them.
+    std::map<int, boost::shared_ptr<qzservice::COrderCommand>> m_mapOrderCommand;
+    std::map<int, std::pair<int, int>> m_mapOrderStatus;  // (status, trader type)
+    std::map<int, int> m_mapLiveOrderIds;
+    std::map<int, std::string> m_mapOrderAccountId;
+    std::map<int, std::string> m_mapCmdLog;
+    std::map<int, std::string> m_mapCmdLog1;
+
+    std::recursive_mutex m_portfolioMutex;
+    boost::shared_mutex m_loginSyncMutex;
+    std::mutex m_loginStatusMutex;
+    std::recursive_mutex m_orderMapsMutex;
+    // Guards m_strUserName, m_strSessionTag and m_strTradeDay against readers on other
+    // threads (the request builder runs on any thread).
+    mutable std::recursive_mutex m_accountMapMutex;
+
+  private:
+    void doUserLogin(bool reLogin, const char* userName, const char* password, int nRequestId,
+                     const char* machineInfo, const char* appId, const char* authCode);
+    KvError doUserLoginSync(bool reLogin, const char* userName, const char* password,
+                            const char* machineInfo, const char* appId, const char* authCode);
+    // Sends the envelope; false with `error` set when it cannot go out.
+    bool sendLogin(bool reLogin, const UserLoginArguments& arguments,
+                   const std::string& machineInfo, const std::string& appId,
+                   const std::string& authCode, const KvErrorPromisePtr& promise, KvError& error);
+    // onUserLogin to the host: on the callback strand, or on this thread before init.
+    void answerLogin(const UserLoginArguments& arguments, const KvError& error);
+    // The one end of a login chain: the promise, or onUserLogin.
+    void endLoginChain(const UserLoginArguments& arguments, const KvError& error,
+                       const KvErrorPromisePtr& promise);
+    // Replays one existing order command (order maps locked by the caller); false when
+    // the chain must end silently (no callback to replay to).
+    bool replayCommand(const boost::shared_ptr<qzservice::COrderCommand>& command, bool toHost);
+    void requestPortfolios(const UserLoginArguments& arguments, std::list<int> remaining,
+                           const KvErrorPromisePtr& promise);
+
+    Settings m_settings;
+    double m_dDestroyGraceSeconds = 5.0;
+    // Shared with every task this object posts: false once destroy has begun.
+    boost::shared_ptr<std::atomic<bool>> m_pAlive;
+    std::mutex m_lifeMutex;
+};
+
+}  // namespace kvi
