@@ -376,8 +376,8 @@ bool KvTraderApiImplement::doInit(const char* configPathText, std::string& error
     clientConfig.address = host + ":" + std::to_string(port);
     m_client->setConfig(clientConfig);
 
-    // The push slots are connected here once push dispatch is in place; until then the
-    // client's signals have no receivers and pushes are dropped after decoding.
+    // The host hears pushes from here on; destroy cuts these connections again.
+    connectPushSlots();
 
     if (!CsvOrderLog::instance().isOpen() && !CsvOrderLog::instance().openIfClosed(configPath)) {
         QZ_LOG_ERROR("KvTraderApiImplement::init: the CSV order log could not be opened");

@@ -598,6 +598,40 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     static KvError pendingError(const char* operation);
     static void logPending(const char* operation);
 
+    // ------------------------------------------------------------ pushes
+    // Connects the push slots to the trader client's signals unless they are connected;
+    // the connections are kept in m_listConnections and cut by destroy.
+    void connectPushSlots();
+    // Slots: run on the client's dispatch strand and only post to a push strand.
+    void onPushLoginStatus(const qzservice::CAccountInfoPtr& account, int status,
+                           std::string message);
+    void onPushData(const qzservice::CAccountInfoPtr& account, const qzservice::IDataPtr& record,
+                    const utils::QZError& error);
+    void onPushDatas(const qzservice::CAccountInfoPtr& account,
+                     const std::vector<qzservice::IDataPtr>& records);
+    void onPushMarketAndTradeDay(std::string market, std::string tradeDay);
+    void onPushPrcieData(const qzservice::IDataPtr& record);
+    void onPushPrcieDatas(const std::vector<qzservice::CPriceDataPtr>& records);
+    void onPushTaskErrorInfo(int commandID, std::string accountID, int errorID,
+                             std::string message);
+    void onPushRCMsg(const qzservice::CAccountInfoPtr& account, std::string message);
+    // Workers: run on the strand their slot posted to and call the host there.
+    void doOnPushLoginStatus(const qzservice::CAccountInfoPtr& account, int status,
+                             std::string message);
+    void doOnPushData(const qzservice::CAccountInfoPtr& account, const qzservice::IDataPtr& record,
+                      const utils::QZError& error);
+    void doOnPushDatas(const qzservice::CAccountInfoPtr& account,
+                       const std::vector<qzservice::IDataPtr>& records);
+    void doOnPushMarketAndTradeDay(std::string market, std::string tradeDay);
+    void doOnPushPrcieData(const qzservice::IDataPtr& record);
+    void doOnPushPrcieDatas(const std::vector<qzservice::CPriceDataPtr>& records);
+    void doOnPushTaskErrorInfo(int commandID, std::string accountID, int errorID,
+                               std::string message);
+    void doOnPushRCMsg(const qzservice::CAccountInfoPtr& account, std::string message);
+    // Remarks of an order as its command carried them; empty for an unknown id.
+    std::string getRemark(int orderID);
+    std::string getRemark1(int orderID);
+
   protected:
     static std::string text(const char* value) { return value != nullptr ? value : ""; }
     // Runs `task` on `strand` while this object lives (not after destroy began).
@@ -661,6 +695,11 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     std::map<int, std::string> m_mapOrderAccountId;
     std::map<int, std::string> m_mapCmdLog;
     std::map<int, std::string> m_mapCmdLog1;
+    // Latest order-command push of an id that is not live yet (held until its answer).
+    std::map<int, COrderInfo> m_mapEarlyOrderPush;
+    // Order tag of each pushed order by its exchange order id.
+    boost::shared_mutex m_sysIDOrderTagMutex;
+    std::map<std::string, qzservice::CKvOrderTagPtr> m_mapSysIDOrderTag;
 
     std::recursive_mutex m_portfolioMutex;
     boost::shared_mutex m_loginSyncMutex;
