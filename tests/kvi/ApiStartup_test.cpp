@@ -176,6 +176,13 @@ class ApiStartupTest : public ::testing::Test {
         server.reset();
     }
 
+    // A recorder lives until the fixture goes, after TearDown's destroy: pushes may reach
+    // the host until destroy returns.
+    Recorder& newRecorder() {
+        recorders.emplace_back(new Recorder);
+        return *recorders.back();
+    }
+
     kvi::KvTraderApiImplement* make(Recorder* recorder, const std::string& address = "") {
         kvi::KvTraderApi* raw = kvi::KvTraderApi::createKvTraderApi(
             address.empty() ? server->address().c_str() : address.c_str());
@@ -193,6 +200,7 @@ class ApiStartupTest : public ::testing::Test {
     static std::string root;
     static std::string config;
     std::unique_ptr<sim::SimServer> server;
+    std::vector<std::unique_ptr<Recorder>> recorders;
     std::vector<std::unique_ptr<kvi::KvTraderApiImplement>> apis;
 };
 
@@ -200,7 +208,7 @@ std::string ApiStartupTest::root;
 std::string ApiStartupTest::config;
 
 TEST_F(ApiStartupTest, InitSyncConnectsToTheSimulator) {
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     auto* api = make(&recorder);
     const kvi::KvError result = api->initSync(config.c_str());
     EXPECT_EQ(result.errorID(), 0) << result.errorMsg();
@@ -216,7 +224,7 @@ TEST_F(ApiStartupTest, InitSyncConnectsToTheSimulator) {
 }
 
 TEST_F(ApiStartupTest, InitReportsTheConnectionOnTheCallbackStrand) {
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     auto* api = make(&recorder);
     ASSERT_TRUE(api->init(config.c_str()));
     ASSERT_TRUE(waitFor([&] { return recorder.connected.load() >= 1; }));
@@ -225,7 +233,7 @@ TEST_F(ApiStartupTest, InitReportsTheConnectionOnTheCallbackStrand) {
 }
 
 TEST_F(ApiStartupTest, SecondInitIsRefusedUntilDestroy) {
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     auto* api = make(&recorder);
     ASSERT_TRUE(api->init(config.c_str()));
     EXPECT_FALSE(api->init(config.c_str()));
@@ -250,7 +258,7 @@ TEST_F(ApiStartupTest, NoCallbackFailsAndStaysInitialisedUntilDestroy) {
     EXPECT_EQ(second.errorID(), -1);
     EXPECT_STREQ(second.errorMsg(), "KvTraderApi is already initialized.");
     api->destroy();
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     recorder.api = api;
     api->setCallback(&recorder);
     EXPECT_EQ(api->initSync(config.c_str()).errorID(), 0);
@@ -298,7 +306,7 @@ TEST_F(ApiStartupTest, FailedConnectionIsReportedByInitSync) {
     closed.stop();
     const std::string dir = writeConfig(
         root, "noreconnect", std::string(kEngineSettings) + "reconnectSecond = 0\n" + kAllPools);
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     auto* api = make(&recorder, "127.0.0.1:" + std::to_string(port));
     const kvi::KvError result = api->initSync(dir.c_str());
     EXPECT_EQ(result.errorID(), -1);
@@ -306,7 +314,7 @@ TEST_F(ApiStartupTest, FailedConnectionIsReportedByInitSync) {
 }
 
 TEST_F(ApiStartupTest, TraderOperationsTravelInTheEnvelope) {
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     auto* api = make(&recorder);
     ASSERT_EQ(api->initSync(config.c_str()).errorID(), 0);
     int maxNum = -1;
@@ -325,7 +333,7 @@ TEST_F(ApiStartupTest, TraderOperationsTravelInTheEnvelope) {
 }
 
 TEST_F(ApiStartupTest, LoginSyncAgainstTheSimulator) {
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     auto* api = make(&recorder);
     ASSERT_EQ(api->initSync(config.c_str()).errorID(), 0);
     const kvi::KvError result = api->userLoginSync("demo", "pw", "10.0.0.1|AA", "", "");
@@ -368,7 +376,7 @@ TEST_F(ApiStartupTest, LoginSyncAgainstTheSimulator) {
 }
 
 TEST_F(ApiStartupTest, RefusedLoginIsReportedOnceWithoutRepeatingTheSameCredentials) {
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     auto* api = make(&recorder);
     ASSERT_EQ(api->initSync(config.c_str()).errorID(), 0);
     server->setLoginResult(8, "密码输入错误");
@@ -382,7 +390,7 @@ TEST_F(ApiStartupTest, RefusedLoginIsReportedOnceWithoutRepeatingTheSameCredenti
 }
 
 TEST_F(ApiStartupTest, LoginWithoutApiRightIsRepeatedOnceByTheBlockingForm) {
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     auto* api = make(&recorder);
     ASSERT_EQ(api->initSync(config.c_str()).errorID(), 0);
     server->setError("proxy.login", 300005, "no right", true);
@@ -399,7 +407,7 @@ TEST_F(ApiStartupTest, LoginWithoutApiRightIsRepeatedOnceByTheBlockingForm) {
 }
 
 TEST_F(ApiStartupTest, LoginWithoutConnection) {
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     auto* api = make(&recorder);
     const kvi::KvError before = api->userLoginSync("demo", "pw", "", "", "");
     EXPECT_EQ(before.errorID(), 200004);
@@ -423,7 +431,7 @@ TEST_F(ApiStartupTest, AcceptedLoginAsksForTradeDayAndFlowControl) {
     data.stockDurationMilliSec = 700;
     server.reset(new sim::SimServer(data));
     server->start();
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     auto* api = make(&recorder);
     ASSERT_EQ(api->initSync(config.c_str()).errorID(), 0);
     EXPECT_FALSE(api->useFlowControl());
@@ -442,7 +450,7 @@ TEST_F(ApiStartupTest, AcceptedLoginAsksForTradeDayAndFlowControl) {
 
 TEST_F(ApiStartupTest, AsynchronousLoginAnswersAtTheEndOfTheChain) {
     server->addHistoricalCommands(COMMANDS);
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     auto* api = make(&recorder);
     ASSERT_EQ(api->initSync(config.c_str()).errorID(), 0);
     api->userLogin("demo", "pw", 31, "", "", "");
@@ -479,7 +487,7 @@ TEST_F(ApiStartupTest, FailedStepEndsTheLoginWithItsError) {
 }
 
 TEST_F(ApiStartupTest, PendingOperationAnswersOnceOnTheCallbackStrand) {
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     auto* api = make(&recorder);
     ASSERT_EQ(api->initSync(config.c_str()).errorID(), 0);
     api->reqAccountDetail("acc1", 7, "key1");
@@ -506,7 +514,7 @@ TEST_F(ApiStartupTest, PendingOperationAnswersOnceOnTheCallbackStrand) {
 }
 
 TEST_F(ApiStartupTest, PendingOperationBeforeInitAnswersOnTheCallersThread) {
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     auto* api = make(&recorder);
     kvi::COrdinaryOrder order;
     api->order(&order, 11, "k");
@@ -521,7 +529,7 @@ TEST_F(ApiStartupTest, PendingOperationBeforeInitAnswersOnTheCallersThread) {
 }
 
 TEST_F(ApiStartupTest, OperationsThatDoNothing) {
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     auto* api = make(&recorder);
     ASSERT_EQ(api->initSync(config.c_str()).errorID(), 0);
     api->userLogout("u", "p", 1);
@@ -535,7 +543,7 @@ TEST_F(ApiStartupTest, OperationsThatDoNothing) {
 }
 
 TEST_F(ApiStartupTest, DestroyLeavesNoCallbackRunningOrToCome) {
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     recorder.callbackSleepMs = 1;
     auto* api = make(&recorder);
     ASSERT_EQ(api->initSync(config.c_str()).errorID(), 0);
@@ -553,7 +561,7 @@ TEST_F(ApiStartupTest, DestroyLeavesNoCallbackRunningOrToCome) {
 }
 
 TEST_F(ApiStartupTest, DeletingWithoutDestroyIsSafe) {
-    Recorder recorder;
+    Recorder& recorder = newRecorder();
     {
         std::unique_ptr<kvi::KvTraderApiImplement> api(
             new kvi::KvTraderApiImplement(server->address().c_str()));
