@@ -445,7 +445,9 @@ TEST_F(ApiPushTest, MalformedPushesFromTheServerDoNotCrash) {
     garbage.append("accountInfo", "not a record");
     garbage.append("resp", 12345);
     garbage.append("error", "nonsense");
-    EXPECT_EQ(server->push("pushData", garbage.obj()), 1);
+    // The server may list a new connection a moment before it can send on it.
+    const bson::BSONObj first = garbage.obj();
+    EXPECT_TRUE(waitFor([&] { return server->push("pushData", first) == 1; }));
     EXPECT_EQ(server->push("pushData", bson::BSONObj()), 1);
     EXPECT_EQ(server->push("pushLoginStatus", bson::BSONObj()), 1);
     bson::BSONObjBuilder badDay;
