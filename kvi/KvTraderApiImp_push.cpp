@@ -442,6 +442,14 @@ void KvTraderApiImplement::doOnPushData(const qzservice::CAccountInfoPtr& accoun
         QZ_LOG_INFO("onPushData invalid data");
         return;
     }
+    // Order and cancel errors carry the remark and the host's request id of their order.
+    const auto completeFailure = [this](auto& failure) {
+        fillRemark(failure.m_strRemark, getRemark(failure.m_nCommandID));
+        const int requestID = getReqId(failure.m_nCommandID);
+        if (requestID != 0) {
+            failure.m_nRequestId = requestID;
+        }
+    };
     switch (dispatchTypeId(*record)) {
         case TYPE_ORDER_COMMAND: {
             auto command = boost::dynamic_pointer_cast<qzservice::COrderCommand>(record);
@@ -628,11 +636,7 @@ void KvTraderApiImplement::doOnPushData(const qzservice::CAccountInfoPtr& accoun
             }
             COrderError failure;
             to_kvi_struct(*typed, failure);
-            fillRemark(failure.m_strRemark, getRemark(failure.m_nCommandID));
-            const int requestID = getReqId(failure.m_nCommandID);
-            if (requestID != 0) {
-                failure.m_nRequestId = requestID;
-            }
+            completeFailure(failure);
             QZ_LOG_INFO("onRtnOrderError, accountID: {0}, orderID: {1}, remark: {2}, errorMsg: {3}",
                         failure.m_strAccountID, failure.m_nCommandID, failure.m_strRemark,
                         failure.m_strErrorMsg);
@@ -646,11 +650,7 @@ void KvTraderApiImplement::doOnPushData(const qzservice::CAccountInfoPtr& accoun
             }
             CCancelError failure;
             to_kvi_struct(*typed, failure);
-            fillRemark(failure.m_strRemark, getRemark(failure.m_nCommandID));
-            const int requestID = getReqId(failure.m_nCommandID);
-            if (requestID != 0) {
-                failure.m_nRequestId = requestID;
-            }
+            completeFailure(failure);
             utils::qzStdLog(utils::LL_INFO,
                             "onRtnCancelError, accountID: %s, orderID: %d, requestID: %d, "
                             "remark: %s, errorID: %d, errorMsg: %s",
