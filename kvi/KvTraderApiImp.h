@@ -632,6 +632,19 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     std::string getRemark(int orderID);
     std::string getRemark1(int orderID);
 
+    // ============ Regions below are filled by the order, query and timer services. Each
+    // keeps its own declarations and members between its markers.
+    // ------------------------------------------------------------ order translation
+    // ------------------------------------------------------------ end of order translation
+    // ------------------------------------------------------------ order entry and cancels
+    // ------------------------------------------------------------ end of order entry and cancels
+    // ------------------------------------------------------------ account queries
+    // ------------------------------------------------------------ end of account queries
+    // ------------------------------------------------------------ quotes, products, history
+    // ------------------------------------------------------------ end of quotes, products, history
+    // ------------------------------------------------------------ timers, statistics, tags
+    // ------------------------------------------------------------ end of timers, statistics, tags
+
   protected:
     static std::string text(const char* value) { return value != nullptr ? value : ""; }
     // Runs `task` on `strand` while this object lives (not after destroy began).

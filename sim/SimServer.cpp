@@ -1073,6 +1073,7 @@ struct SimServer::Impl {
         request.param = subDocument(request.envelope, "param");
         const bool decoded = decodeRecords(request.param, request);
         Action action;
+        SimHandler handler;
         int delay = 0;
         bool drop = false;
         boost::shared_ptr<net::RPCServer> srv;
@@ -1113,6 +1114,8 @@ struct SimServer::Impl {
                 } else {
                     action = serviceError(scripted->second.id, scripted->second.message);
                 }
+            } else if (handlers.count(op) != 0) {
+                handler = handlers[op];
             } else if (proxy) {
                 if (op == "proxy.login") {
                     action = login(request.envelope, conn);
@@ -1125,6 +1128,9 @@ struct SimServer::Impl {
             }
             const auto d = behaviour.delays.find(op);
             delay = d == behaviour.delays.end() ? 0 : d->second;
+        }
+        if (handler) {
+            action = runHandler(handler, request);
         }
         if (delay <= 0) {
             send(srv, action, requestId, connection);
@@ -1148,6 +1154,22 @@ struct SimServer::Impl {
             }
         });
         return bson::BSONObj();
+    }
+
+    static Action runHandler(const SimHandler& handler, const SimRequest& request) {
+        Action a;
+        try {
+            SimReply reply = handler(request);
+            a.answer = reply.answer;
+            a.status = reply.status;
+            a.parts = std::move(reply.parts);
+            for (SimPush& p : reply.pushes) {
+                a.pushes.push_back(Push{std::move(p.method), std::move(p.params)});
+            }
+        } catch (const std::exception& e) {
+            a = serviceError(300000, e.what());
+        }
+        return a;
     }
 
     ConnState& connState(const ConnectionPtr& connection) {
@@ -1181,12 +1203,23 @@ struct SimServer::Impl {
     std::map<std::string, int> counts;
     int total = 0;
     std::map<std::string, SimRequest> last;
+    std::map<std::string, SimHandler> handlers;
     std::map<ConnectionPtr, ConnState> conns;
     std::vector<std::weak_ptr<boost::asio::steady_timer>> timers;
 };
 
 SimServer::SimServer(const SimData& data) : m_impl(new Impl(data)) {
     m_impl->owner = this;
+    installExtraOperations(*this);
+}
+
+void SimServer::setHandler(const std::string& operation, SimHandler handler) {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    if (handler) {
+        m_impl->handlers[operation] = std::move(handler);
+    } else {
+        m_impl->handlers.erase(operation);
+    }
 }
 
 SimServer::~SimServer() {

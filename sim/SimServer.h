@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,33 @@ struct SimOrder {
     std::string remark;
 };
 
+// A push sent after an answer: method and its parameters.
+struct SimPush {
+    std::string method;
+    bson::BSONObj params;
+};
+
+// What a scripted operation sends: the answer's parts (one frame each, with
+// `status` 1 for an error frame), or none when `answer` is false, then the pushes,
+// in order, to the connection that asked.
+struct SimReply {
+    bool answer = true;
+    int status = 0;
+    std::vector<bson::BSONObj> parts;
+    std::vector<SimPush> pushes;
+};
+
+class SimServer;
+
+// Answers one operation in place of the built-in answer. Runs on a server
+// thread without the server's lock held, so it may call the server's observers;
+// an exception it throws is answered as {"ErrorID": 300000, "ErrorMsg": what()}.
+typedef std::function<SimReply(const SimRequest&)> SimHandler;
+
+// Installs the operations that live outside SimServer.cpp; every server calls it
+// once when it is made.
+void installExtraOperations(SimServer& server);
+
 class SimServer {
   public:
     typedef boost::shared_ptr<net::NetConnection> ConnectionPtr;
@@ -97,6 +125,10 @@ class SimServer {
     void setDropOnOperation(const std::string& operation);
     void setLoginResult(int result, const std::string& reason = std::string());
     void setPageSize(int records);
+    // Scripts `operation` (future_trade functions by name, the login envelope as
+    // "proxy.login"); an empty handler restores the built-in answer. Delays, drops
+    // and scripted errors still apply first.
+    void setHandler(const std::string& operation, SimHandler handler);
     SimBehaviour behaviour() const;
 
     // Observations.

@@ -1,0 +1,112 @@
+#include "tests/support/ApiTestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <unistd.h>
+
+#include <boost/thread/locks.hpp>
+
+#include "kvi/CsvOrderLog.h"
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+std::string defaultApiSettings() {
+    return "[app]\n"
+           "appName = ApiTest\n"
+           "netThreadNum = 1\n"
+           "netProcessThreadNum = 1\n"
+           "dispatcherThreadNum = 1\n"
+           "logPath =\n"
+           "timeoutSecond = 10\n"
+           "keepAliveCheckSecond = 0\n"
+           "requestTimeoutSecond = 5\n"
+           "[threadPools]\n"
+           "callback = 2\n"
+           "pushdata = 1\n"
+           "pushquotedata = 1\n"
+           "KvTraderApi = 1\n"
+           "kvjoin = 1\n";
+}
+
+std::string makeTempDir(const std::string& prefix) {
+    const char* base = std::getenv("KV_TEST_TMP");
+    const std::string dir = base != nullptr ? base : "/tmp";
+    std::error_code ignored;
+    fs::create_directories(dir, ignored);
+    const std::string pattern = dir + "/" + prefix + "_XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const char* made = mkdtemp(buffer.data());
+    return made != nullptr ? std::string(made) : std::string();
+}
+
+ApiSession::ApiSession(kvi::KvTraderApiCallback* host, const sim::SimData& data,
+                       const std::string& settings)
+    : m_host(host), m_settings(settings), m_server(new sim::SimServer(data)) {
+    sim::registerRecords();
+    boost::unique_lock<boost::shared_mutex> lock(kvi::g_globalMutex);
+    kvi::g_bMultiInstanceMode = true;
+}
+
+ApiSession::~ApiSession() {
+    destroy();
+    m_server.reset();
+    kvi::CsvOrderLog::instance().close();
+    if (!m_root.empty()) {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+}
+
+bool ApiSession::start() {
+    m_root = makeTempDir("api_session");
+    if (m_root.empty()) {
+        m_why = "no temporary directory";
+        return false;
+    }
+    m_config = (fs::path(m_root) / "config").string();
+    fs::create_directories(m_config);
+    std::ofstream(fs::path(m_config) / "traderApi.ini") << m_settings;
+    try {
+        m_server->start();
+    } catch (const std::exception& e) {
+        m_why = std::string("server: ") + e.what();
+        return false;
+    }
+    kvi::KvTraderApi* raw = kvi::KvTraderApi::createKvTraderApi(m_server->address().c_str());
+    m_api.reset(dynamic_cast<kvi::KvTraderApiImplement*>(raw));
+    if (!m_api) {
+        m_why = "createKvTraderApi gave no implementation object";
+        return false;
+    }
+    m_api->setDestroyGraceSeconds(0);
+    m_api->setCallback(m_host);
+    const kvi::KvError result = m_api->initSync(m_config.c_str());
+    if (result.errorID() != 0) {
+        m_why = "initSync: " + std::to_string(result.errorID()) + " " + result.errorMsg();
+        return false;
+    }
+    if (!m_server->waitForConnections(1)) {
+        m_why = "the server saw no connection";
+        return false;
+    }
+    return true;
+}
+
+kvi::KvError ApiSession::login(const char* user, const char* password) {
+    return m_api->userLoginSync(user, password, "", "", "");
+}
+
+void ApiSession::destroy() {
+    if (m_api) {
+        m_api->destroy();
+        m_api.reset();
+    }
+}
+
+}  // namespace testsupport

@@ -1,0 +1,68 @@
+// An API object against an in-process simulated trading server, for the tests
+// that drive the library through its public operations.
+//
+//   struct Host : kvi::KvTraderApiCallback { ... };   // must outlive the session
+//   Host host;
+//   testsupport::ApiSession session(&host);
+//   ASSERT_TRUE(session.start()) << session.why();     // server, object, initSync
+//   ASSERT_EQ(session.login().errorID(), 0);           // userLoginSync("demo", "demo")
+//   session.api().order(...);
+//   session.server().lastRequest("createCommand", request);
+//
+// Every session has a fresh temporary root holding "config/traderApi.ini" (the
+// CSV order log is written beside "config", inside the root); the destructor
+// destroys the API object, stops the server, closes the CSV log and removes the
+// root. Objects run in multi-instance mode so that destroy leaves the engine up
+// for the next test of the process.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "kvi/KvTraderApiImp.h"
+#include "sim/SimServer.h"
+
+namespace testsupport {
+
+// The settings most API tests need: one thread per pool, short time-outs.
+std::string defaultApiSettings();
+
+// A fresh directory under $KV_TEST_TMP (or /tmp) named "<prefix>_XXXXXX"; empty on
+// failure.
+std::string makeTempDir(const std::string& prefix);
+
+class ApiSession {
+  public:
+    explicit ApiSession(kvi::KvTraderApiCallback* host,
+                        const sim::SimData& data = sim::defaultSimData(),
+                        const std::string& settings = defaultApiSettings());
+    ~ApiSession();
+    ApiSession(const ApiSession&) = delete;
+    ApiSession& operator=(const ApiSession&) = delete;
+
+    // Starts the server, creates the object, sets the host, runs initSync and waits
+    // until the server sees the connection; false with why() on failure.
+    bool start();
+    // userLoginSync through the whole login chain.
+    kvi::KvError login(const char* user = "demo", const char* password = "demo");
+    // Destroys the API object now (the destructor does it otherwise).
+    void destroy();
+
+    sim::SimServer& server() { return *m_server; }
+    kvi::KvTraderApiImplement& api() { return *m_api; }
+    kvi::KvTraderApiImplement* apiPtr() { return m_api.get(); }
+    const std::string& root() const { return m_root; }
+    const std::string& configDir() const { return m_config; }
+    const std::string& why() const { return m_why; }
+
+  private:
+    kvi::KvTraderApiCallback* m_host;
+    std::string m_settings;
+    std::string m_root;
+    std::string m_config;
+    std::string m_why;
+    std::unique_ptr<sim::SimServer> m_server;
+    std::unique_ptr<kvi::KvTraderApiImplement> m_api;
+};
+
+}  // namespace testsupport
