@@ -383,6 +383,7 @@ bool KvTraderApiImplement::doInit(const char* configPathText, std::string& error
         QZ_LOG_ERROR("KvTraderApiImplement::init: the CSV order log could not be opened");
     }
 
+    initPortfolioTagManager();
     rpc_ClientTrader_client::init();
     return true;
 }

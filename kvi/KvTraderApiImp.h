@@ -643,6 +643,10 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     // ------------------------------------------------------------ quotes, products, history
     // ------------------------------------------------------------ end of quotes, products, history
     // ------------------------------------------------------------ timers, statistics, tags
+    // tags
+    // Makes the process-wide portfolio-tag manager unless one is installed already; the
+    // first one installed stays for the life of the process.
+    static void initPortfolioTagManager();
     // ------------------------------------------------------------ end of timers, statistics, tags
 
   protected:
