@@ -211,6 +211,7 @@ void KvTraderApiImplement::register_all() {
 }
 
 void KvTraderApiImplement::readSettings(utils::Configuration& c) {
+    readSysInfoSettings(c);
     m_settings.reconnectSecond = c.readInt("app", "reconnectSecond", 3);
     m_settings.isUseSSL = c.readInt("app", "isUseSSL", 0) != 0;
     m_settings.timeoutSecond = c.readInt("app", "timeoutSecond", 20);
@@ -442,6 +443,9 @@ void KvTraderApiImplement::onConnected(bson::BSONObj result, bson::BSONObj error
     const bool failed = error.objsize() > 5;
     std::string message;
     if (failed) {
+        // The server forgets a lost connection's subscriptions: a host that subscribes
+        // again after the reconnection must not be told they are still in place.
+        clearSubScribCode();
         QZ_LOG_INFO("connect false. errorMsg: {0}", error.toString());
         if (!safeParseBsonStdString(message, error, "error") || message.empty()) {
             message = error.toString();

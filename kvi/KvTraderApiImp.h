@@ -28,6 +28,7 @@
 #include "kvi/KvError.h"
 #include "kvi/KvTraderApi.h"
 #include "kvi/NamedTimerCollection.h"
+#include "kvi/OrderStatistics.h"
 #include "kvi/rpc_KvTraderApi.h"
 #include "libs/base/src/net/RPCParamBuilder.h"
 #include "utils/QZError.h"
@@ -635,14 +636,397 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     // ============ Regions below are filled by the order, query and timer services. Each
     // keeps its own declarations and members between its markers.
     // ------------------------------------------------------------ order translation
+    // Operation types and their one-character codes. Pure lookups: no state, any thread,
+    // a fixed answer for every input (codes outside a table take its "otherwise" value).
+    static int getOffsetFlagByOperation(EOperationType op);
+    static bool isBuy(EOperationType op);
+    static bool isSell(EOperationType op);
+    static int getDirectionByOperation(EOperationType op);
+    static int getOrderType(EOperationType op);
+    static std::string getStkOptEntrustBS(EEntrustBS bs);
+    static std::string getOpenFlag(EOffsetFlagType flag);
+    static int getAlgoOpenFlag(EOperationType op);
+    static std::string getCoveredFlag(EOperationType op);
+    static std::string getEntrustTypeByOperationType(EOperationType op);
+    static std::string getEntrustBS(EOffsetFlagType flag);
+    static std::string getEntrustTypeByOperation(EOperationType op);
+    static std::string getCashgroupByOperation(EOperationType op);
+    static std::string getFixMarginTradeType(EOperationType op);
+    static qzservice::EEntrustTypes getCreditOperationType(qzservice::EOperationType op);
+    static qzservice::EEntrustTypes getStkOptOperationType(qzservice::EOperationType op);
+    static bool isFutureOpType(EOperationType op);
+    static bool isCreditOpType(EOperationType op);
+    static bool isStockOpType(EOperationType op);
+    static bool isSpecialCreditOpType(EOperationType op);
+    static bool isStockOptionOpType(EOperationType op);
+    static bool isETFOpType(EOperationType op);
+    static bool isFutureOptionOpType(EOperationType op);
+    static bool isGGTOpType(EOperationType op);
+    static bool isSellPriceFor2345(qzservice::EPriceType priceType);
+    static bool isBuyPriceFor2345(qzservice::EPriceType priceType);
+    static bool isAvailableEHedgeFlag(EHedgeFlagType flag);
+    static bool isStkComplete(EEntrustStatus status);
+    // The instrument code without its digits (a futures contract's product letters).
+    static std::string getInstrumentTypeByInstrumentId(const std::string& instrument);
+    // `market` upper-cased by the caller.
+    static bool isAvailableMarket(const std::string& market);
+    // The command's trade type (a qzservice::EKvTraderType bit) of an account type.
+    static int getCommandTradeTypeByBrokerType(qzservice::EKVBrokerType brokerType);
+    static int getTraderType(int value);
+    static int getDurationType(EAbroadDurationType duration);
+    // "yyyymmdd-HH:MM:SS" of `seconds` in UTC.
+    static std::string getDateBySecondsSubEightH(int seconds);
+
+    // Ordinary orders: the first failing rule as 200006 with its text, else success.
+    utils::QZError checkCOrderInfo(qzservice::EKVBrokerType brokerType,
+                                   const COrdinaryOrder& order);
+    // Resolves the account (200004 when unknown), validates, and fills `command` (a new,
+    // default-constructed command). On failure the command may be partly filled and must
+    // not be sent. `bStrategy` is set only by the strategy check.
+    utils::QZError orderInfo2COrderCommand(const COrdinaryOrder& order,
+                                           qzservice::COrderCommandPtr& command,
+                                           const char* accountKey, bool bStrategy);
+    // Writes `record` under the decimal text of `type` into `extraData`, replacing an
+    // element of that name.
+    utils::QZError fillExtraParam(bson::BSONObj& extraData, qzservice::EKvExtraOrderParamType type,
+                                  const qzservice::IDataPtr& record);
+    // The portfolios of a product in id order; false when the product has no portfolio list.
+    bool getProductPortfolios(int productId, std::vector<qzservice::CPortfolioInfoPtr>& portfolios);
+    // The product's external id, 0 (local) for an unknown product.
+    int getProductExternalId(int productId);
+
+    // The account and work flow an order goes to: the exact key first, else the last
+    // key (ascending) of the account-ID map whose account ID is `accountID`.
+    struct OrderAccount {
+        std::string accountKey;  // the key the lookup ended on
+        qzservice::CAccountInfoPtr account;
+        qzservice::CProductWorkFlowPtr workFlow;
+    };
+    // 200004 "未找到账号或者工作流为空" when the account or work flow is missing or the work
+    // flow has no first node with users.
+    utils::QZError resolveOrderAccount(const char* accountKey, const char* accountID,
+                                       OrderAccount& out);
+    // What the command completion takes from the request besides the account.
+    struct CommandCompletion {
+        int orderType = 1;  // written as the command's message text
+        std::string remark;
+        std::string remark1;
+        int cmdDateLimit = 0;
+        int limitedPriceType = 0;
+    };
+    // Fills the fields every translated command carries besides its code parameters and
+    // appends `param`. `command->m_OtherParam` may hold the request's own parameters
+    // already; the second remark is added to them.
+    void completeOrderCommand(qzservice::COrderCommand& command,
+                              const qzservice::CCodeOrderParam& param, const OrderAccount& target,
+                              const CommandCompletion& completion);
+    // Sets the process locale to classic with the environment's character classes.
+    static void applyOrderLocale();
+
+    // Command parameter documents: replace one named element (it ends up last).
+    template <class T>
+    bool appendBsonParam(bson::BSONObj& document, const std::string& name, const T& value);
+    bool appendBsonStringParam(bson::BSONObj& document, const std::string& name,
+                               const std::string& value);
+    // Replaces the command's other parameters by the default {"otherParam": {...}}.
+    void getOtherParam(qzservice::COrderCommandPtr& command);
+    // One-line diagnostic text of a command; "[ ]" for a null one.
+    std::string getLogString(qzservice::COrderCommandPtr command);
     // ------------------------------------------------------------ end of order translation
     // ------------------------------------------------------------ order entry and cancels
+    // The text of a refusal by the flow control (error PENDING_ERROR_ID).
+    static const char* const FLOW_CONTROL_REFUSAL;
+    // Request id of the cancel-tracking order-detail queries: never answered to the host.
+    static constexpr int CANCEL_TRACKING_REQUEST_ID = -988888888;
+    // The order id of an answer that carried none.
+    static constexpr int NO_ORDER_ID = 2147483647;
+    // The error of a success answer that named no order (the order cannot be followed).
+    static constexpr int NO_ORDER_ID_ERROR = 300000;
+    static const char* const NO_ORDER_ID_TEXT;
+
+    // Sliding-window admission of one order (false: refuse it); `strategy` selects the
+    // strategy checks' own queue. Takes m_orderMapsMutex.
+    bool checkFlowControl(bool strategy);
+    // 1, 2, 3 ... per object, from any thread.
+    int getOrderImmediateReq();
+    // Test hook: the clock of both flow-control queues (microseconds, never going back).
+    void setFlowControlClock(const boost::function<long long()>& clock);
+
+    // Answers of createCommand: one onOrder each, then the release of the order's held
+    // push. The form with the operation type serves the ordinary order.
+    void onCreateCommand(int nRequestId, const std::string& remark, const utils::QZError& result,
+                         int orderId, bson::BSONObj error,
+                         const boost::shared_ptr<qzservice::COrderCommand>& command,
+                         int operationType);
+    void onCreateCommand(int nRequestId, const std::string& remark, const utils::QZError& result,
+                         int orderId, bson::BSONObj error,
+                         const boost::shared_ptr<qzservice::COrderCommand>& command);
+    void onCreateCommands(int nRequestId, const std::string& remark,
+                          const std::vector<utils::QZError>& results,
+                          const std::vector<int>& orderIds, bson::BSONObj error,
+                          const std::vector<boost::shared_ptr<qzservice::COrderCommand>>& commands);
+    // The operation type of a direct repayment of a credit account: its created command is
+    // followed by one repayment request per code.
+    static constexpr int OPERATION_DIRECT_REPAY = 25;
+    void answerCreateCommand(int nRequestId, const std::string& remark,
+                             const utils::QZError& result, int orderId, bson::BSONObj error,
+                             const boost::shared_ptr<qzservice::COrderCommand>& command,
+                             int operationType, bool ordinary);
+    void repayAfterCreateCommand(int nRequestId, const std::string& remark,
+                                 const boost::shared_ptr<qzservice::COrderCommand>& command);
+    // onOrder on the callback strand; with `release`, then the order's held push.
+    void postOrderAnswer(int nRequestId, int orderId, const std::string& remark,
+                         const KvError& error, bool release);
+    // Records what later operations read about a created order (remarks, request id,
+    // status pair, command) under m_orderMapsMutex.
+    void recordCreatedOrder(int orderId, int nRequestId, const std::string& remark,
+                            const std::string& remark1,
+                            const boost::shared_ptr<qzservice::COrderCommand>& command,
+                            bool withRequestId);
+    // Marks the order as answered and hands its held push (if any) to the pushdata strand,
+    // under m_orderMapsMutex so that no push of the order is held after this.
+    void releaseEarlyOrderPush(int orderId);
+
+    // Cancels: lookups and answer handlers (dispatch strand; the host hears them on the
+    // callback strand).
+    utils::QZError checkCCancelInfo(int orderID, int& traderType);
+    void onCancel(int nRequestId, const std::string& remark, const utils::QZError& result,
+                  bson::BSONObj error);
+    void onCancelStrategy(int nRequestId, const std::string& remark, const utils::QZError& result,
+                          bson::BSONObj error);
+    void onCancelOrder(const utils::QZError& result, const qzservice::IDataPtr& response,
+                       bson::BSONObj error, int nRequestId);
+    void onCancelStrategyOrder(const utils::QZError& result, const qzservice::IDataPtr& response,
+                               bson::BSONObj error, int nRequestId);
+    // The request record of an order cancel; null when no account is found.
+    boost::shared_ptr<qzservice::COrderInfo> makeCancelOrderRecord(const char* accountID,
+                                                                   const char* orderSysID,
+                                                                   const char* exchangeID,
+                                                                   const char* instrumentID,
+                                                                   const char* accountKey,
+                                                                   bool withOrderTag);
+    // The order system id as an account's exchange link expects it: futures counters of
+    // platforms 20001 and 21001 want it right-aligned in 12 characters.
+    static std::string padOrderSysId(const std::string& orderSysID, int platformId,
+                                     int brokerType);
+    // The CSV order-log text of an ordinary order (line break included).
+    static std::string ordinaryOrderCsvText(const COrdinaryOrder& order);
+
+    // The two send-time queues, made on first use; guarded by m_orderMapsMutex.
+    struct FlowWindows;
+    boost::shared_ptr<FlowWindows> m_pFlowWindows;
+    std::recursive_mutex m_orderImmediateReqMutex;
+    int m_nOrderImmediateReq = 0;
     // ------------------------------------------------------------ end of order entry and cancels
     // ------------------------------------------------------------ account queries
+    // Securities (shareholder) accounts of stock accounts, asked for once per login of
+    // each broker-type-2 account; the answer never reaches the host.
+    void reqSecuAccount(const qzservice::CAccountInfoPtr& account, const std::string& accountKey);
+    void onReqSecuAccount(const std::string& accountKey, const utils::QZError& error,
+                          const std::vector<qzservice::IDataPtr>& records,
+                          bson::BSONObj errorDocument);
+    // The securities account recorded under an account key and its 64-bit key, else "".
+    std::string getSecuAccount(const std::string& accountKey, long long key);
+    // The securities account of an account key on a market when exactly one is recorded.
+    std::string getSecuAccount(const std::string& accountKey, const std::string& market);
+    // Completion of a converted detail: remarks from the order's command, and for stock
+    // accounts the securities account from the recorded ones.
+    void completeDetail(COrderDetail& detail);
+    void completeDetail(CDealDetail& detail);
+    void completeSecuAccount(CPositionDetail& detail);
+    void completeSecuAccount(CPositionStatics& detail);
+    // Guards the two securities-account maps (recursive: callers may hold it already).
+    std::recursive_mutex m_mutexData;
+    std::map<std::string, std::map<long long, std::string>> m_mapSecuAccountByKey;
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> m_mapSecuAccountByMarket;
+
+    // Generic account-data query: every record of one type of one account.
+    void reqData(const char* accountID, int nRequestId, int typeId, const char* accountKey);
+    virtual void reqStksubjects(const char* accountID, int nRequestId, const char* accountKey);
+    void onReqDatas(const std::string& accountID, int nRequestId, int typeId,
+                    const std::string& accountKey, const utils::QZError& rpcError,
+                    const std::vector<qzservice::IDataPtr>& records, bson::BSONObj errorDoc);
+    // Order and deal details: callbacks, or, with both promises set, the promises alone.
+    typedef boost::shared_ptr<boost::promise<std::vector<COrderDetail>>> OrderDetailsPromisePtr;
+    typedef boost::shared_ptr<boost::promise<std::vector<CDealDetail>>> DealDetailsPromisePtr;
+    void onReqOrderDetail(const std::string& accountID, int nRequestId,
+                          const std::string& accountKey, const utils::QZError& rpcError,
+                          const std::vector<qzservice::IDataPtr>& records,
+                          bson::BSONObj errorDocument, const KvErrorPromisePtr& errorPromise,
+                          const OrderDetailsPromisePtr& detailsPromise);
+    void onReqDealDetail(const std::string& accountID, int nRequestId,
+                         const std::string& accountKey, const utils::QZError& rpcError,
+                         const std::vector<qzservice::IDataPtr>& records,
+                         bson::BSONObj errorDocument, const KvErrorPromisePtr& errorPromise,
+                         const DealDetailsPromisePtr& detailsPromise);
+    // The account a query names: by key, else by the account id an account key maps to (the
+    // last in key order); `key` becomes the key found. Null when none.
+    qzservice::CAccountInfoPtr lookupQueryAccount(const std::string& accountID, std::string& key);
+    // The login state a query needs (logged in, or market closed); false with `error` set.
+    bool checkQueryLogin(const std::string& accountKey, KvError& error);
+    // Host callbacks of query answers go to the callback strand through here.
+    void postToCallbackStrand(const boost::function<void()>& task) {
+        postTo(m_pCallbackStrand, task);
+    }
+    void postToDispatchStrand(const boost::function<void()>& task);
+    // Price queries.
+    int getPlatFormId(const char* exchangeId, const char* instrumentId);
+    void onReqPriceData(int nRequestId, const utils::QZError& error,
+                        const qzservice::IDataPtr& data, bson::BSONObj errorDocument);
+    void onReqPriceDataByMarket(int nRequestId, const utils::QZError& error,
+                                const std::vector<qzservice::IDataPtr>& records,
+                                bson::BSONObj errorDocument);
+    // Request id of the blocking detail queries (never reaches the host's callbacks).
+    static constexpr int SYNC_QUERY_REQUEST_ID = -900000000;
     // ------------------------------------------------------------ end of account queries
     // ------------------------------------------------------------ quotes, products, history
+    // Registry of subscribed quote codes (exchange id + instrument id): absent = not
+    // subscribed, false = a request is outstanding, true = confirmed by the server.
+    bool getSubScribCode(const std::string& code);
+    bool getSubScribCodeStatus(const std::string& code);
+    void setSubScribCode(const std::string& code, bool confirmed);
+    void removeSubScribCode(const std::string& code);
+    // Forgets every code; the connection handler calls it when a connection fails or is lost.
+    void clearSubScribCode();
+    void onSubscribQuote(int nRequestId, CSubscribData data, const utils::QZError& error,
+                         std::string subResults, bson::BSONObj errorDocument);
+    void onUnSubscribQuote(int nRequestId, CSubscribData data, const utils::QZError& error,
+                           std::string subResults, bson::BSONObj errorDocument);
+    static const char* const SUBSCRIBE_REFUSED_TEXT;
+    static const char* const UNSUBSCRIBE_REFUSED_TEXT;
+    // Runs `task` on the dispatch strand (an answer handler's road), or at once before init.
+    void postToDispatch(const boost::function<void()>& task);
+    // Runs `task` on the callback strand, or at once on this thread before init.
+    void postToHost(const boost::function<void()>& task);
+
+    // History queries over a date range (orders, deals, position statistics, funds).
+    typedef boost::shared_ptr<qzservice::CItsmQueryDataReq> ItsmQueryReqPtr;
+    typedef boost::shared_ptr<std::vector<qzservice::IDataPtr>> CollectedRecordsPtr;
+    typedef boost::shared_ptr<boost::promise<std::pair<KvError, std::vector<COrderDetail>>>>
+        HistoryOrderPromisePtr;
+    typedef boost::shared_ptr<boost::promise<std::pair<KvError, std::vector<CDealDetail>>>>
+        HistoryDealPromisePtr;
+    static constexpr int HISTORY_PAGE_SIZE = 10000;
+    static constexpr int HISTORY_SYNC_COUNT = 50000;
+    static constexpr int HISTORY_SYNC_REQUEST_ID = -900000000;
+    void onReqHistoryOrderDetail(const accountArguments& arguments, const ItsmQueryReqPtr& request,
+                                 const CollectedRecordsPtr& collected, const utils::QZError& error,
+                                 const std::vector<qzservice::IDataPtr>& page,
+                                 bson::BSONObj errorDocument,
+                                 const HistoryOrderPromisePtr& promise);
+    void onReqHistoryDealDetail(const accountArguments& arguments, const ItsmQueryReqPtr& request,
+                                const CollectedRecordsPtr& collected, const utils::QZError& error,
+                                const std::vector<qzservice::IDataPtr>& page,
+                                bson::BSONObj errorDocument, const HistoryDealPromisePtr& promise);
+    void onReqHistoryPositionStatics(std::string accountID, std::string accountKey, int nRequestId,
+                                     const ItsmQueryReqPtr& request,
+                                     const CollectedRecordsPtr& collected,
+                                     const utils::QZError& error,
+                                     const std::vector<qzservice::IDataPtr>& page,
+                                     bson::BSONObj errorDocument);
+    // The account of a key, else of the last key (in key order) whose account id matches;
+    // `accountKey` takes that key. Null when nothing matches.
+    qzservice::CAccountInfoPtr resolveQueryAccount(const std::string& accountID,
+                                                   std::string& accountKey);
+    // The query login check; false with `error` set when the account may not be queried.
+    bool checkHistoryLogin(const std::string& accountKey, KvError& error);
+    // Remark of a record of the current trade day whose remark is "" or "-".
+    void fillHistoryRemark(char* remark, std::size_t capacity, const char* recordDate,
+                           int orderID, const std::string& tradeDay);
+    // Securities account of a stock-account record (broker type 2).
+    void fillHistorySecuAccount(int brokerType, char* secuAccount, std::size_t capacity,
+                                const char* accountKey, const char* exchangeID);
+
+    // Product data: funds of each product's accounts summed, with its latest net values.
+    void reqProductNetValue();
+    void onQueryProductTypeNetValues(
+        const utils::QZError& error,
+        const std::map<int, std::vector<boost::shared_ptr<qzservice::CProductNetValue>>>& values,
+        bson::BSONObj errorDocument);
+    double getTotalNetValue(int nProductID);
+    void onReqProductDatas(std::string accountID, std::string accountKey, int nRequestId,
+                           int typeId, const utils::QZError& error,
+                           const std::vector<qzservice::IDataPtr>& records,
+                           bson::BSONObj errorDocument);
+    // The product record from the collected account details (account-map mutex held).
+    CProductData buildProductData(
+        int productID, const std::vector<boost::shared_ptr<qzservice::CAccountDetail>>& details,
+        bool blocking);
+
+    boost::shared_mutex m_subScribCodeMutex;
+    std::map<std::string, bool> m_mapSubScribCode;
+    // Under m_accountMapMutex.
+    std::map<int, boost::shared_ptr<qzservice::CProductNetValue>> m_mapProductNetValue;
+    std::map<int, std::set<int>> m_requestId2ProductIDs;
+    std::map<std::pair<int, int>, std::vector<boost::shared_ptr<qzservice::CAccountDetail>>>
+        m_productID2AccountDetails;
+    std::map<std::pair<int, int>, std::vector<std::string>> m_productIDandRequestId2AccountKey;
+    // Accounts that answered, per (product, request): an answer without exactly one
+    // account-detail record still counts once, so a product is always answered.
+    std::map<std::pair<int, int>, int> m_productIDandRequestId2Answered;
+    // Accounts without product still to answer, per request: the request's last answer is
+    // the one after which neither products nor such accounts are outstanding.
+    std::map<int, int> m_requestId2LooseAccounts;
     // ------------------------------------------------------------ end of quotes, products, history
     // ------------------------------------------------------------ timers, statistics, tags
+    // Named and custom timers: ticks run on the timer strand and call the host there.
+    static const char* const CUSTOM_TIMER_NAME;        // "kvi_api_custom_timer"
+    static const char* const CANCEL_ORDER_TIMER_NAME;  // "kvi_api_cancel_order"
+    bool onCustomTimer(const std::string& name, const boost::system::error_code& error);
+    bool onNamedTimer(const std::string& name, const boost::system::error_code& error);
+    // A timer handler that does nothing once destroy has begun.
+    NamedTimerHandler guardTimerHandler(
+        bool (KvTraderApiImplement::*tick)(const std::string&, const boost::system::error_code&));
+
+    // System information registered by the host; the application id and authentication
+    // code it sends when the host gives none are settings of "traderApi.ini".
+    static const char* const SYSINFO_SECTION;        // "app"
+    static const char* const SYSINFO_APP_ID_KEY;     // "clientAppId"
+    static const char* const SYSINFO_AUTH_CODE_KEY;  // "clientAuthCode"
+    void readSysInfoSettings(utils::Configuration& configuration);
+    std::string clientAppIdSetting();
+    std::string clientAuthCodeSetting();
+    void onRegisterUserSystemInfo(const bool& ok, bson::BSONObj reply, const std::string& key,
+                                  int nRequestId);
+
+    // Order statistics and cancel tracking.
+    // (CANCEL_TRACKING_REQUEST_ID marks the tracking queries.)
+    static constexpr int STAT_RELOAD_REQUEST_ID = -987654321;
+    void handleOrderStat(CDealDetail* deal, int mode);
+    void handleCancelOrder(COrderDetail* detail);
+    // A tracking answer without any order detail: the cancel is confirmed.
+    void confirmCancelWithoutDetail(int orderID);
+    // The login replay of one command: keeps running commands for the statistics reload
+    // and tracks cancelled ones (called with the order tables locked).
+    void statOnReplayedCommand(const boost::shared_ptr<qzservice::COrderCommand>& command);
+    // After the login's user information: the statistics reload and the cancel timer.
+    void statAfterUserInfo();
+    void reqRunningOrderDealDetail();
+    void reqCancelOrderDetail();
+    bool onCancelOrderTimer(const std::string& name, const boost::system::error_code& error);
+    // Answers of the two internal per-order queries (never delivered to the host as answers).
+    void onStatDatasByCmdId(int nRequestId, int typeId, int nOrderID, const utils::QZError& error,
+                            const std::vector<qzservice::IDataPtr>& records,
+                            bson::BSONObj errorDocument);
+    // Runs `task` on the pushdata strand: at once when already there, queued otherwise.
+    void dispatchToPushData(const boost::function<void()>& task);
+    void onPushDeliveryStatus(const qzservice::CAccountInfoPtr& account, bool status,
+                              std::string message);
+
+    OrderStatistics m_orderStatistics{
+        [this](const COrderStat& stat) { reportOrderStat(stat); }};
+    CancelTracking m_cancelTracking{
+        [this](const COrderInfo& order) { reportCancelTracking(order); },
+        [this](const std::string& accountID, int brokerType) {
+            return isAccountKnown(accountID, brokerType);
+        }};
+    void reportOrderStat(const COrderStat& stat);
+    void reportCancelTracking(const COrderInfo& order);
+    bool isAccountKnown(const std::string& accountID, int brokerType);
+    std::mutex m_sysInfoMutex;
+    bool m_bSysInfoSettingsRead = false;
+    std::string m_strSysInfoAppId;
+    std::string m_strSysInfoAuthCode;
     // tags
     // Makes the process-wide portfolio-tag manager unless one is installed already; the
     // first one installed stays for the life of the process.
@@ -680,7 +1064,8 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     bool m_bRoute = false;
     bool m_bBatchCallback = false;
     bool m_bPushRCMsg = false;
-    bool m_bCanReLogin = true;
+    // Armed by a login on the host's thread, consumed by the reply on the dispatch strand.
+    std::atomic<bool> m_bCanReLogin{true};
     bool m_bUseFlowControl = false;
     int m_nMaxOrderNum = 100000;
     // Microseconds; 64 bits, so that any window in milliseconds a file or the server gives

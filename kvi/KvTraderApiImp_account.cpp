@@ -27,6 +27,8 @@ const char* const kStockOptionShenzhenRight = "mdl_auth_stock_option_shenzhen";
 // Query users and risk controllers see every account of an admitting flow.
 constexpr int USER_TYPE_QUERY = 300;
 constexpr int USER_TYPE_RISK = 500;
+// Stock accounts, whose securities accounts the login asks for.
+constexpr int BROKER_TYPE_STOCK = 2;
 
 // The "{...}" block that follows `quotedName` in `text`, trimmed; false when the name is
 // absent or no "{" ... "}" pair follows it in that order.
@@ -121,8 +123,10 @@ void KvTraderApiImplement::genAccountID2AccountInfo(
         }
         const std::string key = accountKeyOf(*account);
         accountLogin(account, key);
-        // Securities accounts of stock accounts (broker type 2) are asked for once that
-        // query is available.
+        if (account->m_nBrokerType == BROKER_TYPE_STOCK) {
+            // Orders and details of stock accounts name the securities account per market.
+            reqSecuAccount(account, key);
+        }
         {
             std::lock_guard<std::recursive_mutex> lock(m_accountMapMutex);
             m_mapAccountInfo.emplace(key, account);

@@ -39,6 +39,7 @@ bool KvTraderApiImplement::replayCommand(const boost::shared_ptr<qzservice::COrd
     tryCallOnRawBsonData(command, m_pPushDataStrand, m_pCallback.load());
     m_mapOrderStatus[id] = std::make_pair(command->m_eStatus, command->m_eTradeType);
     m_mapOrderCommand[id] = command;
+    statOnReplayedCommand(command);
     if (command->m_eStatus <= 3) {
         COrderInfo info;
         to_kvi_struct(*command, info);
@@ -142,6 +143,7 @@ void KvTraderApiImplement::onReqUserInfo(const UserLoginArguments& arguments,
     }
     genAccountID2AccountInfo(info);
     genAccountID2WorkFlow(info);
+    statAfterUserInfo();
     std::list<int> products;
     {
         std::lock_guard<std::recursive_mutex> lock(m_accountMapMutex);

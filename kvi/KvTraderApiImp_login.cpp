@@ -97,8 +97,8 @@ bson::BSONObj KvTraderApiImplement::genUserLoginBsonPackage(const std::string& u
                                                             const std::string& appId,
                                                             const std::string& authCode) {
     const bool hostPair = m_bRelay && !appId.empty() && !authCode.empty();
-    const std::string clientAppId = hostPair ? appId : DEFAULT_CLIENT_APP_ID;
-    const std::string clientAuthCode = hostPair ? authCode : DEFAULT_CLIENT_AUTH_CODE;
+    const std::string clientAppId = hostPair ? appId : clientAppIdSetting();
+    const std::string clientAuthCode = hostPair ? authCode : clientAuthCodeSetting();
     const std::string pass = getPassword(password);
 
     bson::BSONObjBuilder b(2048);
@@ -449,8 +449,7 @@ KvError KvTraderApiImplement::userLoginSync(const char* userName, const char* pa
                                             const char* machineInfo, const char* appId,
                                             const char* authCode) {
     const KvError result = doUserLoginSync(false, userName, password, machineInfo, appId, authCode);
-    if (m_bCanReLogin && result.errorID() == 300005) {
-        m_bCanReLogin = false;
+    if (result.errorID() == 300005 && m_bCanReLogin.exchange(false)) {
         std::string gbkName = text(userName);
         utils::safeUtf82Gbk(gbkName);
         QZ_LOG_INFO("reUserLoginSync userName: {0}", gbkName);
@@ -491,7 +490,7 @@ void KvTraderApiImplement::onUserlogin(const UserLoginArguments& arguments, bson
             m_strSessionTag = sessionTag;
         }
         initMarketAndTradeDay();
-        if (!m_bUseFlowControl) {
+        if (!useFlowControl()) {
             queryServerConfig();
         }
         boost::shared_ptr<std::atomic<bool>> alive;
@@ -531,8 +530,8 @@ void KvTraderApiImplement::onUserlogin(const UserLoginArguments& arguments, bson
         const std::string unconverted = arguments.strUserName;
         std::string converted = unconverted;
         utils::safeGbk2Utf8(converted);
-        if (converted != unconverted || isTransportFailure(error.errorID())) {
-            m_bCanReLogin = false;
+        if ((converted != unconverted || isTransportFailure(error.errorID())) &&
+            m_bCanReLogin.exchange(false)) {
             QZ_LOG_INFO("reUserLogin userName: {0}", arguments.strUserName);
             reUserLogin(arguments.strUserName.c_str(), arguments.strPassword.c_str(),
                         arguments.nRequestId, "", appId.c_str(), authCode.c_str());

@@ -7,44 +7,10 @@
 
 namespace kvi {
 
-void KvTraderApiImplement::enableCmdCancelOrder() {
-    logPending("enableCmdCancelOrder");
-}
-
-CAccountDetail KvTraderApiImplement::reqAccountDetailSync(const char* /*accountID*/, KvError& error,
-                                                          const char* /*accountKey*/) {
-    error = pendingError("reqAccountDetailSync");
-    return CAccountDetail();
-}
-
-void KvTraderApiImplement::reqAccountDetail(const char* accountID, int nRequestId,
-                                            const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqAccountDetail", [accountID_, accountKey_, nRequestId](
-                                        KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqAccountDetail(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqAccountDetailWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
-                                               nullptr, true, error);
-    });
-}
-
 std::vector<CAccountDetail> KvTraderApiImplement::reqAccountDetailSyncWithProductId(
     KvError& error, int /*nProductID*/) {
     error = pendingError("reqAccountDetailSyncWithProductId");
     return std::vector<CAccountDetail>();
-}
-
-void KvTraderApiImplement::reqOrderDetail(const char* accountID, int nRequestId,
-                                          const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqOrderDetail", [accountID_, accountKey_, nRequestId](
-                                      KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqOrderDetail(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqOrderDetailWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
-                                             nullptr, true, error);
-    });
 }
 
 void KvTraderApiImplement::reqOrderDetail_sync(const char* accountID, int nRequestId,
@@ -57,13 +23,6 @@ void KvTraderApiImplement::reqOrderDetail_sync(const char* accountID, int nReque
         callback->onReqOrderDetailWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
                                              nullptr, true, error);
     });
-}
-
-std::vector<COrderDetail> KvTraderApiImplement::reqOrderDetailSync(const char* /*accountID*/,
-                                                                   KvError& error,
-                                                                   const char* /*accountKey*/) {
-    error = pendingError("reqOrderDetailSync");
-    return std::vector<COrderDetail>();
 }
 
 void KvTraderApiImplement::reqOrderDetail(const char* accountID, int nRequestId, int /*nOrderID*/,
@@ -82,13 +41,6 @@ std::vector<COrderDetail> KvTraderApiImplement::reqOrderDetailSyncByOrderID(
     const char* /*accountID*/, KvError& error, int /*nOrderID*/, const char* /*accountKey*/) {
     error = pendingError("reqOrderDetailSyncByOrderID");
     return std::vector<COrderDetail>();
-}
-
-std::vector<CDealDetail> KvTraderApiImplement::reqDealDetailSync(const char* /*accountID*/,
-                                                                 KvError& error,
-                                                                 const char* /*accountKey*/) {
-    error = pendingError("reqDealDetailSync");
-    return std::vector<CDealDetail>();
 }
 
 std::vector<CDealDetail> KvTraderApiImplement::reqDealDetailSyncWithProductId(KvError& error,
@@ -116,18 +68,6 @@ std::vector<CDealDetail> KvTraderApiImplement::reqDealDetailSyncByOrderID(
     return std::vector<CDealDetail>();
 }
 
-void KvTraderApiImplement::reqDealDetail(const char* accountID, int nRequestId,
-                                         const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqDealDetail", [accountID_, accountKey_, nRequestId](
-                                     KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqDealDetail(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqDealDetailWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
-                                            nullptr, true, error);
-    });
-}
-
 void KvTraderApiImplement::reqDealDetail_sync(const char* accountID, int nRequestId,
                                               const char* accountKey) {
     const std::string accountID_ = text(accountID);
@@ -152,24 +92,6 @@ void KvTraderApiImplement::reqDealDetail(const char* accountID, int nRequestId, 
     });
 }
 
-void KvTraderApiImplement::reqPositionDetail(const char* accountID, int nRequestId,
-                                             const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqPositionDetail", [accountID_, accountKey_, nRequestId](
-                                         KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqPositionDetail(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqPositionDetailWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
-                                                nullptr, true, error);
-    });
-}
-
-std::vector<CPositionDetail> KvTraderApiImplement::reqPositionDetailSync(
-    const char* /*accountID*/, KvError& error, const char* /*accountKey*/) {
-    error = pendingError("reqPositionDetailSync");
-    return std::vector<CPositionDetail>();
-}
-
 void KvTraderApiImplement::reqPositionDetail_sync(const char* accountID, int nRequestId,
                                                   const char* accountKey) {
     const std::string accountID_ = text(accountID);
@@ -180,43 +102,6 @@ void KvTraderApiImplement::reqPositionDetail_sync(const char* accountID, int nRe
         callback->onReqPositionDetailWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
                                                 nullptr, true, error);
     });
-}
-
-void KvTraderApiImplement::reqPositionStatics(const char* accountID, int nRequestId,
-                                              const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqPositionStatics", [accountID_, accountKey_, nRequestId](
-                                          KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqPositionStatics(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqPositionStaticsWithAccKey(accountID_.c_str(), nRequestId,
-                                                 accountKey_.c_str(), nullptr, true, error);
-    });
-}
-
-std::vector<CPositionStatics> KvTraderApiImplement::reqPositionStaticsSync(
-    const char* /*accountID*/, KvError& error, const char* /*accountKey*/) {
-    error = pendingError("reqPositionStaticsSync");
-    return std::vector<CPositionStatics>();
-}
-
-void KvTraderApiImplement::reqFuturePositionStatics(const char* accountID, int nRequestId,
-                                                    const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending(
-        "reqFuturePositionStatics",
-        [accountID_, accountKey_, nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-            std::vector<CFuturePositionStatics> empty0;
-            callback->onReqFuturePositionStatics(accountID_.c_str(), nRequestId,
-                                                 accountKey_.c_str(), &empty0, true, error);
-        });
-}
-
-std::vector<CFuturePositionStatics> KvTraderApiImplement::reqFuturePositionStaticsSync(
-    const char* /*accountID*/, KvError& error, const char* /*accountKey*/) {
-    error = pendingError("reqFuturePositionStaticsSync");
-    return std::vector<CFuturePositionStatics>();
 }
 
 void KvTraderApiImplement::reqPositionStatics_sync(const char* accountID, int nRequestId,
@@ -232,131 +117,10 @@ void KvTraderApiImplement::reqPositionStatics_sync(const char* accountID, int nR
         });
 }
 
-void KvTraderApiImplement::reqInitialPositionStatics(const char* accountID, int nRequestId,
-                                                     const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending(
-        "reqInitialPositionStatics",
-        [accountID_, accountKey_, nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-            std::vector<CPositionStatics> empty0;
-            callback->onReqInitialPositionStatics(accountID_.c_str(), nRequestId,
-                                                  accountKey_.c_str(), &empty0, true, error);
-        });
-}
-
-std::vector<CPositionStatics> KvTraderApiImplement::reqInitialPositionStaticsSync(
-    const char* /*accountID*/, KvError& error, const char* /*accountKey*/) {
-    error = pendingError("reqInitialPositionStaticsSync");
-    return std::vector<CPositionStatics>();
-}
-
 std::vector<CPositionStatics> KvTraderApiImplement::reqPositionStaticsSyncWithProductId(
     KvError& error, int /*nProductID*/) {
     error = pendingError("reqPositionStaticsSyncWithProductId");
     return std::vector<CPositionStatics>();
-}
-
-void KvTraderApiImplement::reqStkcompacts(const char* accountID, int nRequestId,
-                                          const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqStkcompacts", [accountID_, accountKey_, nRequestId](
-                                      KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqStkcompacts(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqStkcompactsWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
-                                             nullptr, true, error);
-    });
-}
-
-void KvTraderApiImplement::reqCoveredStockPosition(const char* accountID, int nRequestId,
-                                                   const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqCoveredStockPosition", [accountID_, accountKey_, nRequestId](
-                                               KvTraderApiCallback* callback,
-                                               const KvError& error) {
-        callback->onReqCoveredStockPosition(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqCoveredStockPositionWithAccKey(accountID_.c_str(), nRequestId,
-                                                      accountKey_.c_str(), nullptr, true, error);
-    });
-}
-
-void KvTraderApiImplement::reqStkOptCombPositionDetail(const char* accountID, int nRequestId,
-                                                       const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending(
-        "reqStkOptCombPositionDetail",
-        [accountID_, accountKey_, nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-            callback->onReqStkOptCombPositionDetail(accountID_.c_str(), nRequestId, nullptr, true,
-                                                    error);
-            callback->onReqStkOptCombPositionDetailWithAccKey(
-                accountID_.c_str(), nRequestId, accountKey_.c_str(), nullptr, true, error);
-        });
-}
-
-void KvTraderApiImplement::reqPriceData(const char* /*exchangeID*/, const char* /*instrumentID*/,
-                                        int nRequestId) {
-    postPending("reqPriceData", [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqPriceData(nRequestId, nullptr, error);
-    });
-}
-
-CPriceData KvTraderApiImplement::reqPriceDataSync(const char* /*exchangeID*/,
-                                                  const char* /*instrumentID*/, KvError& error) {
-    error = pendingError("reqPriceDataSync");
-    return CPriceData();
-}
-
-void KvTraderApiImplement::reqPriceDataByMarket(const char* /*market*/, int nRequestId,
-                                                int /*tradable*/) {
-    postPending(
-        "reqPriceDataByMarket", [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-            callback->onReqCInstrumentDetail("", nRequestId, nullptr, true, error);
-            callback->onReqCInstrumentDetailWithAccKey("", nRequestId, "", nullptr, true, error);
-        });
-}
-
-void KvTraderApiImplement::reqInstrumentDetail(const char* accountID, int nRequestId,
-                                               const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqInstrumentDetail", [accountID_, accountKey_, nRequestId](
-                                           KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqCInstrumentDetail(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqCInstrumentDetailWithAccKey(accountID_.c_str(), nRequestId,
-                                                   accountKey_.c_str(), nullptr, true, error);
-    });
-}
-
-void KvTraderApiImplement::subscribQuote(const CSubscribData* /*pSubscribData*/, int nRequestId) {
-    postPending("subscribQuote", [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-        callback->onSubscribQuote(nRequestId, nullptr, error);
-    });
-}
-
-void KvTraderApiImplement::batchSubscribQuote(const std::vector<CSubscribData>* /*pSubscribDatas*/,
-                                              int nRequestId) {
-    postPending("batchSubscribQuote",
-                [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-                    callback->onSubscribQuote(nRequestId, nullptr, error);
-                });
-}
-
-void KvTraderApiImplement::unSubscribQuote(const CSubscribData* /*pSubscribData*/, int nRequestId) {
-    postPending("unSubscribQuote",
-                [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-                    callback->onUnSubscribQuote(nRequestId, nullptr, error);
-                });
-}
-
-void KvTraderApiImplement::batchUnSubscribQuote(
-    const std::vector<CSubscribData>* /*pSubscribDatas*/, int nRequestId) {
-    postPending("batchUnSubscribQuote",
-                [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-                    callback->onUnSubscribQuote(nRequestId, nullptr, error);
-                });
 }
 
 void KvTraderApiImplement::unSubscribeMetes(const std::vector<int>* /*metes*/, int nRequestId) {
@@ -364,18 +128,6 @@ void KvTraderApiImplement::unSubscribeMetes(const std::vector<int>* /*metes*/, i
                 [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
                     callback->onUnSubscribeMetes(nRequestId, error);
                 });
-}
-
-void KvTraderApiImplement::reqGGTReferenceRate(const char* accountID, int nRequestId,
-                                               const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqGGTReferenceRate", [accountID_, accountKey_, nRequestId](
-                                           KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqReferenceRate(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqReferenceRateWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
-                                               nullptr, true, error);
-    });
 }
 
 void KvTraderApiImplement::reqWPReferenceRate(const char* accountID, int nRequestId,
@@ -387,37 +139,6 @@ void KvTraderApiImplement::reqWPReferenceRate(const char* accountID, int nReques
         std::vector<CWPReferenceRate> empty0;
         callback->onReqWPReferenceRate(accountID_.c_str(), nRequestId, accountKey_.c_str(), &empty0,
                                        error);
-    });
-}
-
-void KvTraderApiImplement::reqCreditDetail(const char* accountID, int nRequestId,
-                                           const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqCreditDetail", [accountID_, accountKey_, nRequestId](
-                                       KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqCreditDetail(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqCreditDetailWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
-                                              nullptr, true, error);
-    });
-}
-
-CCreditDetail KvTraderApiImplement::reqCreditDetailSync(const char* /*accountID*/, KvError& error,
-                                                        const char* /*accountKey*/) {
-    error = pendingError("reqCreditDetailSync");
-    return CCreditDetail();
-}
-
-int KvTraderApiImplement::orderSync(const COrdinaryOrder* /*order*/, KvError& error,
-                                    const char* /*accountKey*/) {
-    error = pendingError("orderSync");
-    return -1;
-}
-
-void KvTraderApiImplement::order(const COrdinaryOrder* /*order*/, int nRequestId,
-                                 const char* /*accountKey*/) {
-    postPending("order", [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-        callback->onOrder(nRequestId, -1, "", error);
     });
 }
 
@@ -535,31 +256,6 @@ void KvTraderApiImplement::order(const COrdinaryGroupOrder* /*order*/, int nRequ
     });
 }
 
-void KvTraderApiImplement::cancelSync(int /*nOrderID*/, KvError& error,
-                                      const char* /*accountKey*/) {
-    error = pendingError("cancelSync");
-}
-
-void KvTraderApiImplement::cancel(int /*nOrderID*/, int nRequestId) {
-    postPending("cancel", [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-        callback->onCancel(nRequestId, error);
-    });
-}
-
-void KvTraderApiImplement::cancelOrderSync(const char* /*accountID*/, const char* /*orderSysID*/,
-                                           const char* /*exchangeID*/, const char* /*instrumentID*/,
-                                           KvError& error, const char* /*accountKey*/) {
-    error = pendingError("cancelOrderSync");
-}
-
-void KvTraderApiImplement::cancelOrder(const char* /*accountID*/, const char* /*orderSysID*/,
-                                       const char* /*exchangeID*/, const char* /*instrumentID*/,
-                                       int nRequestId, const char* /*accountKey*/) {
-    postPending("cancelOrder", [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-        callback->onCancelOrder(nRequestId, error);
-    });
-}
-
 void KvTraderApiImplement::checkStrategy(const COrdinaryOrder* /*order*/, int nRequestId,
                                          const char* /*accountKey*/) {
     postPending("checkStrategy", [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
@@ -579,24 +275,6 @@ void KvTraderApiImplement::strategyOrder(const COrdinaryOrder* /*order*/, int nR
     postPending("strategyOrder", [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
         callback->onStrategyOrder(nRequestId, -1, "", "", error);
     });
-}
-
-void KvTraderApiImplement::cancelStrategy(int /*nOrderID*/, int nRequestId) {
-    postPending("cancelStrategy",
-                [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-                    callback->onCancelStrategy(nRequestId, "", error);
-                });
-}
-
-void KvTraderApiImplement::cancelStrategyOrder(const char* /*accountID*/,
-                                               const char* /*orderSysID*/,
-                                               const char* /*exchangeID*/,
-                                               const char* /*instrumentID*/, int nRequestId,
-                                               const char* /*accountKey*/) {
-    postPending("cancelStrategyOrder",
-                [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-                    callback->onCancelStrategyOrder(nRequestId, error);
-                });
 }
 
 void KvTraderApiImplement::check(const COrdinaryOrder* /*order*/, int nRequestId,
@@ -638,42 +316,6 @@ CCheckData KvTraderApiImplement::checkSync(const CGroupOrder* /*order*/, KvError
     return CCheckData();
 }
 
-void KvTraderApiImplement::reqProductData(int nRequestId) {
-    postPending("reqProductData",
-                [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-                    callback->onReqProductData(nRequestId, nullptr, true, error);
-                });
-}
-
-std::vector<CProductData> KvTraderApiImplement::reqProductDataSync(KvError& error) {
-    error = pendingError("reqProductDataSync");
-    return std::vector<CProductData>();
-}
-
-void KvTraderApiImplement::registerUserSystemInfo(const char* /*key*/, const char* /*publicAddr*/,
-                                                  int /*sysInfoLength*/, const char* /*sysInfo*/,
-                                                  int /*nRequestId*/, const char* /*reserved*/,
-                                                  const char* /*appId*/, const char* /*authCode*/) {
-    logPending("registerUserSystemInfo");
-}
-
-void KvTraderApiImplement::startTimer(int /*millisec*/) {
-    logPending("startTimer");
-}
-
-void KvTraderApiImplement::stopTimer() {
-    logPending("stopTimer");
-}
-
-void KvTraderApiImplement::startNamedTimer(const char* /*name*/, int /*millisec*/,
-                                           int /*startTime*/, bool /*nextDay*/) {
-    logPending("startNamedTimer");
-}
-
-void KvTraderApiImplement::stopNamedTimer(const char* /*name*/) {
-    logPending("stopNamedTimer");
-}
-
 void KvTraderApiImplement::operateTask(const CTaskOpRecord* /*pTaskOp*/, const char* accountID,
                                        int nRequestId, const char* accountKey) {
     const std::string accountID_ = text(accountID);
@@ -699,31 +341,6 @@ void KvTraderApiImplement::modifyAlgoCommands(const CAlgorithmOrder* /*order*/, 
                 [nOrderID, nRequestId](KvTraderApiCallback* callback, const KvError& error) {
                     callback->onModifyAlgoCommands(nRequestId, nOrderID, "", error);
                 });
-}
-
-void KvTraderApiImplement::reqSubscribeInfo(const char* accountID, int nRequestId,
-                                            const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqSubscribeInfo", [accountID_, accountKey_, nRequestId](
-                                        KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqSubscribeInfo(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqSubscribeInfoWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
-                                               nullptr, true, error);
-    });
-}
-
-void KvTraderApiImplement::reqEnquirySubscribeInfo(const char* accountID, int nRequestId,
-                                                   const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending(
-        "reqEnquirySubscribeInfo",
-        [accountID_, accountKey_, nRequestId](KvTraderApiCallback* callback, const KvError& error) {
-            std::vector<CEnquirySubscribeInfo> empty0;
-            callback->onReqEnquirySubscribeInfo(accountID_.c_str(), nRequestId, accountKey_.c_str(),
-                                                &empty0, error);
-        });
 }
 
 void KvTraderApiImplement::reqStkUnCloseCompacts(const char* accountID, int nRequestId,
@@ -919,54 +536,6 @@ int KvTraderApiImplement::reqCanOrderVolumeSync(const COpVolumeReq* /*pReq*/, Kv
     return -1;
 }
 
-void KvTraderApiImplement::reqCreditSloCode(const char* accountID, int nRequestId,
-                                            const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqCreditSloCode", [accountID_, accountKey_, nRequestId](
-                                        KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqCreditSloCode(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqCreditSloCodeWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
-                                               nullptr, true, error);
-    });
-}
-
-void KvTraderApiImplement::reqCreditSubjects(const char* accountID, int nRequestId,
-                                             const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqCreditSubjects", [accountID_, accountKey_, nRequestId](
-                                         KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqCreditSubjects(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqCreditSubjectsWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
-                                                nullptr, true, error);
-    });
-}
-
-void KvTraderApiImplement::reqCreditAssure(const char* accountID, int nRequestId,
-                                           const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqCreditAssure", [accountID_, accountKey_, nRequestId](
-                                       KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqCreditAssure(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqCreditAssureWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
-                                              nullptr, true, error);
-    });
-}
-
-void KvTraderApiImplement::reqTransferBank(const char* accountID, int nRequestId,
-                                           const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqTransferBank", [accountID_, accountKey_, nRequestId](
-                                       KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqTransferBank(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqTransferBankWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
-                                              nullptr, true, error);
-    });
-}
-
 void KvTraderApiImplement::reqTransferSerial(const char* accountID, const char* /*startDate*/,
                                              const char* /*endDate*/, int nRequestId,
                                              const char* accountKey) {
@@ -1066,74 +635,10 @@ void KvTraderApiImplement::secuTransfer(const CSecuFundTransferReq* /*pReq*/, in
     });
 }
 
-void KvTraderApiImplement::reqComFund(const char* accountID, int nRequestId,
-                                      const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqComFund", [accountID_, accountKey_, nRequestId](KvTraderApiCallback* callback,
-                                                                    const KvError& error) {
-        callback->onReqComFund(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqComFundWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
-                                         nullptr, true, error);
-    });
-}
-
-void KvTraderApiImplement::reqComPosition(const char* accountID, int nRequestId,
-                                          const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqComPosition", [accountID_, accountKey_, nRequestId](
-                                      KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqComPosition(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqComPositionWithAccKey(accountID_.c_str(), nRequestId, accountKey_.c_str(),
-                                             nullptr, true, error);
-    });
-}
-
 void KvTraderApiImplement::reqTradeDay(int nRequestId) {
     postPending("reqTradeDay", [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
         callback->onReqTradeDay("", nRequestId, error);
     });
-}
-
-void KvTraderApiImplement::reqHistoryOrderDetail(const char* accountID, const char* /*startDate*/,
-                                                 const char* /*endDate*/, int nRequestId,
-                                                 const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqHistoryOrderDetail", [accountID_, accountKey_, nRequestId](
-                                             KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqHistoryOrderDetail(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqHistoryOrderDetailWithAccKey(accountID_.c_str(), nRequestId,
-                                                    accountKey_.c_str(), nullptr, true, error);
-    });
-}
-
-std::vector<COrderDetail> KvTraderApiImplement::reqHistoryOrderDetailSync(
-    const char* /*accountID*/, const char* /*startDate*/, const char* /*endDate*/, KvError& error,
-    const char* /*accountKey*/) {
-    error = pendingError("reqHistoryOrderDetailSync");
-    return std::vector<COrderDetail>();
-}
-
-void KvTraderApiImplement::reqHistoryDealDetail(const char* accountID, const char* /*startDate*/,
-                                                const char* /*endDate*/, int nRequestId,
-                                                const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqHistoryDealDetail", [accountID_, accountKey_, nRequestId](
-                                            KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqHistoryDealDetail(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqHistoryDealDetailWithAccKey(accountID_.c_str(), nRequestId,
-                                                   accountKey_.c_str(), nullptr, true, error);
-    });
-}
-
-std::vector<CDealDetail> KvTraderApiImplement::reqHistoryDealDetailSync(
-    const char* /*accountID*/, const char* /*startDate*/, const char* /*endDate*/, KvError& error,
-    const char* /*accountKey*/) {
-    error = pendingError("reqHistoryDealDetailSync");
-    return std::vector<CDealDetail>();
 }
 
 std::vector<CDealDetail> KvTraderApiImplement::reqHistoryDealDetailSyncWithProductId(
@@ -1146,41 +651,6 @@ std::vector<CDealStatics> KvTraderApiImplement::reqHistoryDealStaticsSyncWithPro
     const char* /*startDate*/, const char* /*endDate*/, KvError& error, int /*nProductID*/) {
     error = pendingError("reqHistoryDealStaticsSyncWithProductId");
     return std::vector<CDealStatics>();
-}
-
-std::vector<CPositionStatics> KvTraderApiImplement::reqHistoryPositionStaticsSyncWithProductId(
-    const char* /*startDate*/, const char* /*endDate*/, KvError& error, int /*nProductID*/) {
-    error = pendingError("reqHistoryPositionStaticsSyncWithProductId");
-    return std::vector<CPositionStatics>();
-}
-
-void KvTraderApiImplement::reqHistoryPositionStatics(const char* accountID,
-                                                     const char* /*startDate*/,
-                                                     const char* /*endDate*/, int nRequestId,
-                                                     const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqHistoryPositionStatics", [accountID_, accountKey_, nRequestId](
-                                                 KvTraderApiCallback* callback,
-                                                 const KvError& error) {
-        callback->onReqHistoryPositionStatics(accountID_.c_str(), nRequestId, nullptr, true, error);
-        callback->onReqHistoryPositionStaticsWithAccKey(accountID_.c_str(), nRequestId,
-                                                        accountKey_.c_str(), nullptr, true, error);
-    });
-}
-
-std::vector<CPositionStatics> KvTraderApiImplement::reqHistoryPositionStaticsSync(
-    const char* /*accountID*/, const char* /*startDate*/, const char* /*endDate*/, KvError& error,
-    const char* /*accountKey*/) {
-    error = pendingError("reqHistoryPositionStaticsSync");
-    return std::vector<CPositionStatics>();
-}
-
-std::vector<CAccountDetail> KvTraderApiImplement::reqHistoryAccountDetailSync(
-    const char* /*accountID*/, const char* /*startDate*/, const char* /*endDate*/, KvError& error,
-    const char* /*accountKey*/) {
-    error = pendingError("reqHistoryAccountDetailSync");
-    return std::vector<CAccountDetail>();
 }
 
 void KvTraderApiImplement::reqFtAccCommissionRateDetail(const char* accountID,
@@ -1279,17 +749,6 @@ void KvTraderApiImplement::reqStrategyInfo(const char* accountID, int nRequestId
     });
 }
 
-void KvTraderApiImplement::reqSecuAccount(const char* accountID, int nRequestId,
-                                          const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqSecuAccount", [accountID_, accountKey_, nRequestId](
-                                      KvTraderApiCallback* callback, const KvError& error) {
-        callback->onReqSecuAccount(accountID_.c_str(), nRequestId, accountKey_.c_str(), nullptr,
-                                   true, error);
-    });
-}
-
 void KvTraderApiImplement::reqAccountStatus(int nRequestId, const char* accountKey) {
     const std::string accountKey_ = text(accountKey);
     postPending("reqAccountStatus",
@@ -1329,18 +788,6 @@ void KvTraderApiImplement::reqPortfolioStats(std::vector<int>& /*portfolioIds*/,
                 [nRequestId](KvTraderApiCallback* callback, const KvError& error) {
                     callback->onReqPortfolioStat(nRequestId, -1, nullptr, true, error);
                 });
-}
-
-void KvTraderApiImplement::reqExchangeStatus(const char* accountID, int nRequestId,
-                                             const char* accountKey) {
-    const std::string accountID_ = text(accountID);
-    const std::string accountKey_ = text(accountKey);
-    postPending("reqExchangeStatus", [accountID_, accountKey_, nRequestId](
-                                         KvTraderApiCallback* callback, const KvError& error) {
-        std::vector<CExchangeStatus> empty0;
-        callback->onReqExchangeStatus(accountID_.c_str(), nRequestId, accountKey_.c_str(), &empty0,
-                                      error);
-    });
 }
 
 std::vector<CExchangeStatus> KvTraderApiImplement::reqExchangeStatusSync(

@@ -1,9 +1,12 @@
 // Pushes of the trading server: the slots connected to the trader client's signals, which
 // only hand the push to a push strand, and the workers that turn it into the host's
 // onRtn... calls there (login states, the market and trade day, account funds, order
-// commands with their per-order bookkeeping).
+// commands with their per-order bookkeeping and cancel tracking, task failures, order
+// details and deals with their shareholder accounts and order statistics).
+#include <cerrno>
 #include <cfloat>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <locale>
 #include <string>
@@ -30,6 +33,7 @@ namespace kvi {
 namespace {
 
 constexpr int TYPE_ORDER_COMMAND = 535;
+constexpr int TYPE_TASK_DETAIL = 541;
 constexpr int TYPE_ORDER_DETAIL = 542;
 constexpr int TYPE_ACCOUNT_DETAIL = 543;
 constexpr int TYPE_DEAL_DETAIL = 544;
@@ -39,7 +43,11 @@ constexpr int TYPE_EXCHANGE_STATUS = 570;
 constexpr int TYPE_NET_VALUE = 580;
 constexpr int TYPE_CREDIT_DETAIL = 16842;
 constexpr int BROKER_FUTURES = 1;
+constexpr int BROKER_STOCK = 2;
 constexpr int BROKER_CREDIT = 3;
+// Task states: above CANCELLED a task has failed; ABNORMAL ends its command as well.
+constexpr int TASK_STATUS_CANCELLED = 8;
+constexpr int TASK_STATUS_ABNORMAL = 10;
 constexpr int ORDER_STATUS_CANCELLING = 3;
 
 // Copies `text` into a fixed field, cut to its capacity minus one and NUL-terminated.
@@ -55,6 +63,35 @@ template <size_t N>
 void fillRemark(char (&field)[N], const std::string& remark) {
     if ((field[0] == '\0' || std::strcmp(field, "-") == 0) && !remark.empty()) {
         copyField(field, remark);
+    }
+}
+
+// The shareholder account of a stock account's order or deal: the converter leaves the
+// number of the securities account there; the account recorded for that number under the
+// detail's account key replaces it, failing that the only one recorded for its exchange.
+template <class Detail>
+void fillStockHolder(KvTraderApiImplement& api, Detail& detail) {
+    if (detail.m_nBrokerType != BROKER_STOCK) {
+        return;
+    }
+    const std::string accountKey(detail.m_strAccountKey,
+                                 strnlen(detail.m_strAccountKey, sizeof(detail.m_strAccountKey)));
+    const std::string number(detail.m_strStockHolder,
+                             strnlen(detail.m_strStockHolder, sizeof(detail.m_strStockHolder)));
+    long long key = 0;
+    if (!number.empty()) {
+        char* end = nullptr;
+        errno = 0;
+        const long long parsed = std::strtoll(number.c_str(), &end, 10);
+        if (errno == 0 && end != nullptr && *end == '\0') {
+            key = parsed;
+        }
+    }
+    copyField(detail.m_strStockHolder, api.getSecuAccount(accountKey, key));
+    if (detail.m_strStockHolder[0] == '\0') {
+        const std::string exchange(detail.m_strExchangeID,
+                                   strnlen(detail.m_strExchangeID, sizeof(detail.m_strExchangeID)));
+        copyField(detail.m_strStockHolder, api.getSecuAccount(accountKey, exchange));
     }
 }
 
@@ -478,6 +515,10 @@ void KvTraderApiImplement::doOnPushData(const qzservice::CAccountInfoPtr& accoun
             to_kvi_struct(*command, info);
             fillRemark(info.m_strCmdLog, remark);
             fillRemark(info.m_strCmdLog1, remark1);
+            // A cancelled single-instrument command is shown as cancelling while the
+            // counter's order may still trade (taken after the order tables are released).
+            m_cancelTracking.trackPushed(info, command->m_cancelApprover,
+                                         static_cast<int>(command->m_stockParams.size()));
 
             if (m_bFilterCommand) {
                 QZ_LOG_INFO("onRtnOrder, accountID: {0}, orderID: {1}, status: {2}, remark: {3}",
@@ -579,6 +620,7 @@ void KvTraderApiImplement::doOnPushData(const qzservice::CAccountInfoPtr& accoun
             to_kvi_struct(record, detail);
             fillRemark(detail.m_strRemark, getRemark(detail.m_nCommandID));
             fillRemark(detail.m_strCmdLog1, getRemark1(detail.m_nCommandID));
+            fillStockHolder(*this, detail);
             const std::string line = CsvOrderLog::orderDetailLine(detail);
             postTo(m_pCallbackStrand, [line]() { CsvOrderLog::instance().write(line); });
             const double start = utils::clockMSec();
@@ -600,6 +642,7 @@ void KvTraderApiImplement::doOnPushData(const qzservice::CAccountInfoPtr& accoun
             to_kvi_struct(record, deal);
             fillRemark(deal.m_strRemark, getRemark(deal.m_nCommandID));
             fillRemark(deal.m_strCmdLog1, getRemark1(deal.m_nCommandID));
+            fillStockHolder(*this, deal);
             const std::string line = CsvOrderLog::dealLine(deal);
             postTo(m_pCallbackStrand, [line]() { CsvOrderLog::instance().write(line); });
             QZ_LOG_INFO(
@@ -627,6 +670,60 @@ void KvTraderApiImplement::doOnPushData(const qzservice::CAccountInfoPtr& accoun
                 deal.m_strAccountID, deal.m_nBrokerType, deal.m_nVolume, deal.m_strInstrumentID,
                 deal.m_strOrderSysID, deal.m_strTradeID, deal.m_nCommandID, deal.m_strRemark,
                 utils::clockMSec() - start);
+            if (m_bOrderStat.load()) {
+                handleOrderStat(&deal, OrderStatistics::kPushedDeal);
+            }
+            return;
+        }
+        case TYPE_TASK_DETAIL: {
+            auto task = boost::dynamic_pointer_cast<qzservice::CTaskDetail>(record);
+            if (!task || !task->m_kvTag) {
+                return;
+            }
+            const int status = static_cast<int>(task->m_eStatus);
+            if (status <= TASK_STATUS_CANCELLED) {
+                return;
+            }
+            COrderError failure;
+            const int orderID = task->m_kvTag->m_nCommandID;
+            failure.m_nCommandID = orderID;
+            {
+                std::lock_guard<std::recursive_mutex> lock(m_orderMapsMutex);
+                std::string accountID;
+                if (!task->m_orders.empty() && task->m_orders.front() &&
+                    task->m_orders.front()->m_accountInfo) {
+                    accountID = task->m_orders.front()->m_accountInfo->m_strAccountID;
+                } else {
+                    auto it = m_mapOrderAccountId.find(orderID);
+                    if (it != m_mapOrderAccountId.end()) {
+                        accountID = it->second;
+                    }
+                }
+                copyField(failure.m_strAccountID, accountID);
+                fillRemark(failure.m_strRemark, getRemark(orderID));
+            }
+            const int requestID = getReqId(orderID);
+            if (requestID != 0) {
+                failure.m_nRequestId = requestID;
+            }
+            failure.m_nErrorID = status;
+            copyField(failure.m_strErrorMsg, task->m_strMsg);
+            // Failures the user caused (or a task stopped on purpose) are not errors to report.
+            if (task->m_strMsg.find("用户") == std::string::npos &&
+                task->m_strMsg.find("终止任务") == std::string::npos) {
+                QZ_LOG_INFO(
+                    "KV_CTaskDetail failure, accountID: {0}, orderID: {1}, remark: {2}, "
+                    "errorMsg: {3}",
+                    failure.m_strAccountID, orderID, failure.m_strRemark, failure.m_strErrorMsg);
+                callback->onRtnOrderError(&failure);
+            }
+            if (status == TASK_STATUS_ABNORMAL) {
+                QZ_LOG_INFO(
+                    "KV_CTaskDetail 异常终止, accountID: {0}, orderID: {1}, remark: {2}, "
+                    "errorMsg: {3}",
+                    failure.m_strAccountID, orderID, failure.m_strRemark, failure.m_strErrorMsg);
+                cancel(orderID, -1);
+            }
             return;
         }
         case TYPE_ORDER_ERROR: {
@@ -703,6 +800,16 @@ void KvTraderApiImplement::doOnPushData(const qzservice::CAccountInfoPtr& accoun
         default:
             return;
     }
+}
+
+void KvTraderApiImplement::onPushDeliveryStatus(const qzservice::CAccountInfoPtr& account,
+                                                bool /*status*/, std::string /*message*/) {
+    if (m_pCallback.load() == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    // Delivery states have no host operation: the push is taken and ends here.
+    (void)account;
 }
 
 std::string KvTraderApiImplement::getRemark(int orderID) {

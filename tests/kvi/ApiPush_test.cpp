@@ -78,6 +78,10 @@ struct Host : kvi::KvTraderApiCallback {
     std::vector<Strand> strands;
     std::vector<kvi::COrderInfo> orders;
     std::vector<kvi::CAccountDetail> funds;
+    std::vector<kvi::COrderError> orderErrors;
+    std::vector<std::string> holders;  // shareholder accounts of order details and deals
+    std::atomic<int> cancels{0};
+    std::atomic<int> lastCancelRequest{0};
     // Set inside onRtnOrder: whether another thread could take the order tables.
     std::atomic<int> orderTablesFree{0};
     std::atomic<int> orderTablesHeld{0};
@@ -152,7 +156,15 @@ struct Host : kvi::KvTraderApiCallback {
     void onRtnRCMsg(const char* accountID, const char* key, const char* msg) override {
         note("rc " + std::string(accountID) + " " + (key[0] != '\0' ? "key" : "nokey") + " " + msg);
     }
+    void onCancel(int nRequestId, const kvi::KvError&) override {
+        lastCancelRequest = nRequestId;
+        ++cancels;
+    }
     void onRtnOrderError(const kvi::COrderError* p) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            orderErrors.push_back(*p);
+        }
         note("orderError " + std::to_string(p->m_nCommandID) + " " +
              std::to_string(p->m_nRequestId) + " " + p->m_strRemark + " " + p->m_strErrorMsg);
     }
@@ -173,10 +185,18 @@ struct Host : kvi::KvTraderApiCallback {
              std::to_string(static_cast<int>(p->m_dBalance)));
     }
     void onRtnOrderDetail(const kvi::COrderDetail* p) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            holders.push_back(p->m_strStockHolder);
+        }
         note("orderDetail " + std::to_string(p->m_nCommandID) + " " + p->m_strRemark + " " +
              p->m_strCmdLog1);
     }
     void onRtnDealDetail(const kvi::CDealDetail* p) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            holders.push_back(p->m_strStockHolder);
+        }
         note("deal " + std::to_string(p->m_nCommandID) + " " + p->m_strRemark + " " +
              p->m_strCmdLog1);
     }
@@ -611,6 +631,141 @@ TEST_F(ApiPushTest, OrderDetailsAndDealsTakeTheCommandsRemarks) {
                text.find("  onRtnDealDetail  accountID:A42,") != std::string::npos;
     };
     EXPECT_TRUE(waitFor(logged));
+}
+
+// Task details: only failures (status above 8) of tasks with an order tag are reported, as
+// order errors with the task's status and message; failures naming the user or a stopped
+// task are not; an abnormally ended task (10) has its command cancelled with request id -1.
+TEST_F(ApiPushTest, FailedTasksBecomeOrderErrorsAndAbnormalEndsCancelTheCommand) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(api->m_orderMapsMutex);
+        api->m_mapOrderReqId[12] = 7;
+        api->m_mapCmdLog[12] = "r12";
+        api->m_mapOrderAccountId[12] = "MAPPED";
+    }
+    struct Case {
+        int status;
+        const char* message;
+        bool withOrder;  // the task names its first order's account
+        bool withTag;
+        const char* error;  // expected order error ("" for none)
+        bool cancels;
+    };
+    const Case cases[] = {
+        {10, "x", true, true, "12 7 ACC1 r12 10 x", true},
+        {12, "y", false, true, "12 7 MAPPED r12 12 y", false},
+        {9, "sent back", true, true, "12 7 ACC1 r12 9 sent back", false},
+        {9, "终止任务 by desk", true, true, "", false},
+        {11, "用户 stopped it", true, true, "", false},
+        {10, "用户 abort", true, true, "", true},
+        {8, "cancelled", true, true, "", false},
+        {3, "running", true, true, "", false},
+        {10, "no tag", true, false, "", false},
+    };
+    int expectedCancels = 0;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(++n));
+        auto task = boost::make_shared<qzservice::CTaskDetail>();
+        task->m_eStatus = static_cast<qzservice::ETaskStatus>(c.status);
+        task->m_strMsg = c.message;
+        if (c.withTag) {
+            task->m_kvTag = boost::make_shared<qzservice::CKvOrderTag>();
+            task->m_kvTag->m_nCommandID = 12;
+        }
+        if (c.withOrder) {
+            auto order = boost::make_shared<qzservice::COrderInfo>();
+            order->m_accountInfo = makeAccount("ACC1", "", 2);
+            task->m_orders.push_back(order);
+        }
+        {
+            std::lock_guard<std::mutex> lock(host.mutex);
+            host.orderErrors.clear();
+        }
+        pushData(makeAccount("ACC1", "", 2), task);
+        fence("F" + std::to_string(n));
+        std::string got;
+        {
+            std::lock_guard<std::mutex> lock(host.mutex);
+            ASSERT_LE(host.orderErrors.size(), 1u);
+            if (!host.orderErrors.empty()) {
+                const kvi::COrderError& e = host.orderErrors.front();
+                got = std::to_string(e.m_nCommandID) + " " + std::to_string(e.m_nRequestId) + " " +
+                      e.m_strAccountID + " " + e.m_strRemark + " " + std::to_string(e.m_nErrorID) +
+                      " " + e.m_strErrorMsg;
+            }
+        }
+        EXPECT_EQ(got, c.error);
+        if (c.cancels) {
+            ++expectedCancels;
+            ASSERT_TRUE(waitFor([&] { return host.cancels.load() >= expectedCancels; }));
+            EXPECT_EQ(host.lastCancelRequest.load(), -1);
+        }
+    }
+    EXPECT_EQ(host.cancels.load(), expectedCancels);
+    // Each automatic cancel asked the server to stop the command.
+    EXPECT_EQ(server->requestCount("updateCommandStatus"), expectedCancels);
+    EXPECT_TRUE(host.allOn(Strand::PushData));
+}
+
+// Order details and deals of stock accounts carry the shareholder account recorded for the
+// number the server sent, else the only one recorded for their exchange, else nothing;
+// other accounts keep the number.
+TEST_F(ApiPushTest, StockAccountsDetailsCarryTheirShareholderAccount) {
+    const auto stock = makeAccount("S1", "", 2);
+    const std::string key = stock->getKey();
+    {
+        std::lock_guard<std::recursive_mutex> lock(api->m_mutexData);
+        api->m_mapSecuAccountByKey[key][123] = "A123";
+        api->m_mapSecuAccountByKey[key][-77] = "NEG77";
+        api->m_mapSecuAccountByMarket[key]["SH"] = {"B1"};
+        api->m_mapSecuAccountByMarket[key]["SZ"] = {"C1", "C2"};
+    }
+    struct Case {
+        int brokerType;
+        long long number;
+        const char* exchange;
+        const char* holder;
+    };
+    const Case cases[] = {
+        {2, 123, "SZ", "A123"},   // recorded under its number
+        {2, -77, "SZ", "NEG77"},  // numbers are signed
+        {2, 5, "SH", "B1"},       // the exchange's only one
+        {2, 5, "SZ", ""},         // two on the exchange: none
+        {2, 0, "HK", ""},         // nothing recorded
+        {1, 123, "SH", "123"},    // not a stock account: the number stays
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        auto account = makeAccount("S1", "", c.brokerType);
+        auto tag = boost::make_shared<qzservice::CKvOrderTag>();
+        tag->m_nCommandID = 77;
+        auto deal = boost::make_shared<qzservice::CDealDetail>();
+        deal->m_accountInfo = account;
+        deal->m_kvTag = tag;
+        deal->m_strExchangeID = c.exchange;
+        deal->m_nSecuAccount = c.number;
+        auto order = boost::make_shared<qzservice::COrderDetail>();
+        order->m_accountInfo = account;
+        order->m_kvTag = tag;
+        order->m_strExchangeID = c.exchange;
+        order->m_nSecuAccount = c.number;
+        pushData(account, deal);
+        pushData(account, order);
+        expected.push_back(c.holder);
+        expected.push_back(c.holder);
+    }
+    fence("F1");
+    std::lock_guard<std::mutex> lock(host.mutex);
+    EXPECT_EQ(host.holders, expected);
+}
+
+// Delivery states have no host operation: taking one changes nothing and calls nobody.
+TEST_F(ApiPushTest, DeliveryStatusReachesNobody) {
+    api->onPushDeliveryStatus(makeAccount("D1", "", 1), true, "delivered");
+    api->onPushDeliveryStatus(qzservice::CAccountInfoPtr(), false, "");
+    fence("F1");
+    EXPECT_EQ(host.copy(), std::vector<std::string>{"funds F1"});
 }
 
 }  // namespace

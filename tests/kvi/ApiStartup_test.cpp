@@ -486,40 +486,40 @@ TEST_F(ApiStartupTest, FailedStepEndsTheLoginWithItsError) {
     }
 }
 
+// What an operation this version does not offer answers: once, through the callback the
+// operation names, on the callback strand (on the caller's thread before init).
 TEST_F(ApiStartupTest, PendingOperationAnswersOnceOnTheCallbackStrand) {
     Recorder& recorder = newRecorder();
     auto* api = make(&recorder);
     ASSERT_EQ(api->initSync(config.c_str()).errorID(), 0);
-    api->reqAccountDetail("acc1", 7, "key1");
+    api->postPending(
+        "someOperation", [](kvi::KvTraderApiCallback* callback, const kvi::KvError& error) {
+            callback->onReqAccountDetail("acc1", 7, nullptr, true, error);
+            callback->onReqAccountDetailWithAccKey("acc1", 7, "key1", nullptr, true, error);
+        });
     ASSERT_TRUE(waitFor([&] { return recorder.callbacks.load() >= 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::vector<std::string> want = {
         "onReqAccountDetail acc1 7 null last 300000 not available in this version: "
-        "reqAccountDetail",
+        "someOperation",
         "onReqAccountDetailWithAccKey acc1 7 key1 300000",
     };
     EXPECT_EQ(recorder.copy(), want);
     EXPECT_TRUE(recorder.allOnCallbackStrand.load());
-
-    // Blocking forms answer in their error value at once, whatever it held before.
-    kvi::KvError error(0, "");
-    const std::vector<kvi::CPositionDetail> none = api->reqPositionDetailSync("acc1", error, "k");
-    EXPECT_TRUE(none.empty());
+    const kvi::KvError error = kvi::KvTraderApiImplement::pendingError("otherOperation");
     EXPECT_EQ(error.errorID(), 300000);
-    EXPECT_STREQ(error.errorMsg(), "not available in this version: reqPositionDetailSync");
-    // A null text from the host is read as empty.
-    api->reqPositionDetail(nullptr, 9, nullptr);
-    ASSERT_TRUE(waitFor([&] { return recorder.callbacks.load() >= 3; }));
-    EXPECT_EQ(recorder.copy().back(), "onReqPositionDetail 9 300000");
+    EXPECT_STREQ(error.errorMsg(), "not available in this version: otherOperation");
 }
 
 TEST_F(ApiStartupTest, PendingOperationBeforeInitAnswersOnTheCallersThread) {
     Recorder& recorder = newRecorder();
     auto* api = make(&recorder);
-    kvi::COrdinaryOrder order;
-    api->order(&order, 11, "k");
+    api->postPending("someOperation",
+                     [](kvi::KvTraderApiCallback* callback, const kvi::KvError& error) {
+                         callback->onOrder(11, -1, "", error);
+                     });
     const std::vector<std::string> want = {
-        "onOrder 11 -1  300000 not available in this version: order"};
+        "onOrder 11 -1  300000 not available in this version: someOperation"};
     EXPECT_EQ(recorder.copy(), want);
     EXPECT_EQ(createRawCommand(api, "", "r1", 12), 1);
     EXPECT_EQ(recorder.copy().back(),

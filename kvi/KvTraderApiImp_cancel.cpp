@@ -1,0 +1,398 @@
+// Cancels: a command cancel asks the server to set an order command's status to
+// cancelled (updateCommandStatus), an order cancel withdraws one exchange order of an
+// account (cancel). The strategy forms send the same with the strategy flag set.
+#include <string>
+
+#include <boost/make_shared.hpp>
+#include <boost/thread/locks.hpp>
+
+#include "kvi/KvDelivery.h"
+#include "kvi/KvTraderApiImp.h"
+#include "qzservice/rpc_CoreStructs.h"
+#include "qzservice/rpc_Structs.h"
+#include "utils/qzLog.h"
+
+namespace kvi {
+
+namespace {
+
+constexpr int COMMAND_STATUS_CANCELLED = 5;
+constexpr int PADDED_PLATFORM_A = 20001;
+constexpr int PADDED_PLATFORM_B = 21001;
+constexpr int PADDED_BROKER_TYPE = 1;
+constexpr size_t PADDED_SYS_ID_WIDTH = 12;
+constexpr int MAX_LOCAL_ORDER_ID = 100000000;
+const char* const ACCOUNT_NOT_FOUND = "未找到账号 ";
+
+}  // namespace
+
+// ------------------------------------------------------------------ lookups
+
+utils::QZError KvTraderApiImplement::checkCCancelInfo(int orderID, int& traderType) {
+    if (orderID <= MAX_LOCAL_ORDER_ID) {
+        std::lock_guard<std::recursive_mutex> lock(m_orderMapsMutex);
+        auto it = m_mapOrderStatus.find(orderID);
+        if (it != m_mapOrderStatus.end()) {
+            traderType = it->second.second;
+        }
+    }
+    return utils::QZError(0, std::string());
+}
+
+std::string KvTraderApiImplement::padOrderSysId(const std::string& orderSysID, int platformId,
+                                                int brokerType) {
+    if ((platformId == PADDED_PLATFORM_A || platformId == PADDED_PLATFORM_B) &&
+        brokerType == PADDED_BROKER_TYPE && orderSysID.size() < PADDED_SYS_ID_WIDTH) {
+        return std::string(PADDED_SYS_ID_WIDTH - orderSysID.size(), ' ') + orderSysID;
+    }
+    return orderSysID;
+}
+
+boost::shared_ptr<qzservice::COrderInfo> KvTraderApiImplement::makeCancelOrderRecord(
+    const char* accountID, const char* orderSysID, const char* exchangeID, const char* instrumentID,
+    const char* accountKey, bool withOrderTag) {
+    qzservice::CAccountInfoPtr account;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_accountMapMutex);
+        auto it = m_mapAccountInfo.find(text(accountKey));
+        if (it != m_mapAccountInfo.end()) {
+            account = it->second;
+        } else {
+            const std::string wanted = text(accountID);
+            std::string key;
+            for (const auto& entry : m_mapAccountAlias) {
+                if (entry.second == wanted) {
+                    key = entry.first;  // the last match in key order decides
+                }
+            }
+            it = key.empty() ? m_mapAccountInfo.end() : m_mapAccountInfo.find(key);
+            if (it != m_mapAccountInfo.end()) {
+                account = it->second;
+            }
+        }
+    }
+    if (!account) {
+        return boost::shared_ptr<qzservice::COrderInfo>();
+    }
+    auto record = boost::make_shared<qzservice::COrderInfo>();
+    record->m_accountInfo = account;
+    const std::string sysId =
+        padOrderSysId(text(orderSysID), account->m_nPlatformID, account->m_nBrokerType);
+    record->m_tag = boost::make_shared<qzservice::COrderTag>();
+    record->m_tag->orderSysId = sysId;
+    record->m_tag->orderRef = sysId;
+    record->m_strExchangeId = text(exchangeID);
+    record->m_strInstrumentId = text(instrumentID);
+    if (withOrderTag) {
+        boost::shared_lock<boost::shared_mutex> lock(m_sysIDOrderTagMutex);
+        auto it = m_mapSysIDOrderTag.find(sysId);
+        if (it != m_mapSysIDOrderTag.end()) {
+            record->m_kvTag = it->second;
+        }
+    }
+    return record;
+}
+
+// ------------------------------------------------------------------ command cancels
+
+void KvTraderApiImplement::cancel(int nOrderID, int nRequestId) {
+    if (m_pCallback.load() == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    const std::string remark = getRemark(nOrderID);
+    boost::shared_ptr<std::atomic<bool>> alive;
+    {
+        std::lock_guard<std::mutex> lock(m_lifeMutex);
+        alive = m_pAlive;
+    }
+    const r_int64 seq = updateCommandStatus_async(
+        nOrderID, static_cast<qzservice::EOrderCommandStatus>(COMMAND_STATUS_CANCELLED),
+        getUserName(), false,
+        [this, alive, nRequestId, remark](const utils::QZError& result, bson::BSONObj error) {
+            if (alive && alive->load()) {
+                onCancel(nRequestId, remark, result, error);
+            }
+        },
+        2, 0);
+    QZ_LOG_INFO("[REQ] seq: {0} [cancel] orderID: {1}, nRequestId: {2}, remark: {3}", seq, nOrderID,
+                nRequestId, remark);
+}
+
+void KvTraderApiImplement::cancelStrategy(int nOrderID, int nRequestId) {
+    if (m_pCallback.load() == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    const std::string remark = getRemark(nOrderID);
+    boost::shared_ptr<std::atomic<bool>> alive;
+    {
+        std::lock_guard<std::mutex> lock(m_lifeMutex);
+        alive = m_pAlive;
+    }
+    const r_int64 seq = updateCommandStatus_async(
+        nOrderID, static_cast<qzservice::EOrderCommandStatus>(COMMAND_STATUS_CANCELLED),
+        getUserName(), true,
+        [this, alive, nRequestId, remark](const utils::QZError& result, bson::BSONObj error) {
+            if (alive && alive->load()) {
+                onCancelStrategy(nRequestId, remark, result, error);
+            }
+        },
+        2, 0);
+    QZ_LOG_INFO("[REQ] seq: {0} [cancel] orderID: {1}, nRequestId: {2}, remark: {3}", seq, nOrderID,
+                nRequestId, remark);
+}
+
+void KvTraderApiImplement::onCancel(int nRequestId, const std::string& remark,
+                                    const utils::QZError& result, bson::BSONObj error) {
+    KvTraderApiCallback* callback = m_pCallback.load();
+    if (callback == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    KvError answer;
+    if (error.objsize() > 5) {
+        parseErrorBson(error, answer);
+    } else if (result.errorID() == 0) {
+        QZ_LOG_INFO("[onCancel] cancel success. nRequestID: {0}, remark: {1}", nRequestId, remark);
+        postDeliveryTask(m_pCallbackStrand, "onCancelWrapper", &onCancelWrapper, callback,
+                         nRequestId, remark, answer);
+        return;
+    } else {
+        answer = makeKvErrorMsg(result.errorID(), result.errorMsg());
+    }
+    QZ_LOG_INFO("[onCancel] cancel failure. nRequestID: {0}, remark: {1}, errorMsg: {2}",
+                nRequestId, remark, error.isEmpty() ? std::string("{}") : error.jsonString());
+    postDeliveryTask(m_pCallbackStrand, "onCancelWrapper", &onCancelWrapper, callback, nRequestId,
+                     remark, answer);
+}
+
+void KvTraderApiImplement::onCancelStrategy(int nRequestId, const std::string& remark,
+                                            const utils::QZError& result, bson::BSONObj error) {
+    KvTraderApiCallback* callback = m_pCallback.load();
+    if (callback == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    KvError answer;
+    if (error.objsize() > 5) {
+        parseErrorBson(error, answer);
+    } else if (result.errorID() == 0) {
+        QZ_LOG_INFO("[onCancelStrategy] cancel success. nRequestID: {0}, remark: {1}", nRequestId,
+                    remark);
+        postDeliveryTask(m_pCallbackStrand, "onCancelStrategyWrapper", &onCancelStrategyWrapper,
+                         callback, nRequestId, remark, answer);
+        return;
+    } else {
+        answer = makeKvErrorMsg(result.errorID(), result.errorMsg());
+    }
+    QZ_LOG_INFO("[onCancelStrategy] cancel failure. nRequestID: {0}, remark: {1}, errorMsg: {2}",
+                nRequestId, remark, error.isEmpty() ? std::string("{}") : error.jsonString());
+    postDeliveryTask(m_pCallbackStrand, "onCancelStrategyWrapper", &onCancelStrategyWrapper,
+                     callback, nRequestId, remark, answer);
+}
+
+void KvTraderApiImplement::cancelSync(int nOrderID, KvError& error, const char* accountKey) {
+    if (m_pCallback.load() == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        error = makeKvErrorMsg(-1, "callback is null");
+        return;
+    }
+    const std::string remark = getRemark(nOrderID);
+    // A blocking cancel is a plain command cancel, like cancel(): strategy commands have
+    // cancelStrategy.
+    utils::QZError result;
+    bson::BSONObj document;
+    updateCommandStatus(nOrderID,
+                        static_cast<qzservice::EOrderCommandStatus>(COMMAND_STATUS_CANCELLED),
+                        getUserName(), false, result, &document, 0);
+    QZ_LOG_INFO("[REQ] [cancel] orderID: {0}, remark: {1}", nOrderID, remark);
+    if (document.objsize() > 5) {
+        parseErrorBson(document, error);
+    } else if (result.errorID() != 0) {
+        error = makeKvErrorMsg(result.errorID(), result.errorMsg());
+    } else {
+        error = KvError(0, std::string());
+        QZ_LOG_INFO("[RSP]  cancelSync. actKey: {0}, m_nOrderID: {1}", text(accountKey), nOrderID);
+    }
+}
+
+// ------------------------------------------------------------------ order cancels
+
+void KvTraderApiImplement::cancelOrder(const char* accountID, const char* orderSysID,
+                                       const char* exchangeID, const char* instrumentID,
+                                       int nRequestId, const char* accountKey) {
+    KvTraderApiCallback* callback = m_pCallback.load();
+    if (callback == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    auto record =
+        makeCancelOrderRecord(accountID, orderSysID, exchangeID, instrumentID, accountKey, true);
+    if (!record) {
+        const KvError error = makeKvErrorMsg(200004, ACCOUNT_NOT_FOUND);
+        QZ_LOG_INFO("[onCancelOrder] cancelOrder failure. nRequestID: {0}, errorMsg: {1}",
+                    nRequestId, error.errorMsg());
+        postTo(m_pCallbackStrand, [this, nRequestId, error]() {
+            KvTraderApiCallback* cb = m_pCallback.load();
+            if (cb != nullptr) {
+                cb->onCancelOrder(nRequestId, error);
+            }
+        });
+        return;
+    }
+    boost::shared_ptr<std::atomic<bool>> alive;
+    {
+        std::lock_guard<std::mutex> lock(m_lifeMutex);
+        alive = m_pAlive;
+    }
+    const r_int64 seq = cancel_async(
+        record, false,
+        [this, alive, nRequestId](const utils::QZError& result, const qzservice::IDataPtr& response,
+                                  bson::BSONObj error) {
+            if (alive && alive->load()) {
+                onCancelOrder(result, response, error, nRequestId);
+            }
+        },
+        2, 0);
+    QZ_LOG_INFO(
+        "[REQ] seq: {0} [cancelOrder] orderSyeId: {1}, exchangeId: {2}, instrumentId: {3}, "
+        "nRequestId: {4}",
+        seq, text(orderSysID), text(exchangeID), text(instrumentID), nRequestId);
+}
+
+void KvTraderApiImplement::cancelStrategyOrder(const char* accountID, const char* orderSysID,
+                                               const char* exchangeID, const char* instrumentID,
+                                               int nRequestId, const char* accountKey) {
+    KvTraderApiCallback* callback = m_pCallback.load();
+    if (callback == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    auto record =
+        makeCancelOrderRecord(accountID, orderSysID, exchangeID, instrumentID, accountKey, false);
+    if (!record) {
+        const KvError error = makeKvErrorMsg(200004, ACCOUNT_NOT_FOUND);
+        QZ_LOG_INFO("[onCancelStrategyOrder] cancelOrder failure. nRequestID: {0}, errorMsg: {1}",
+                    nRequestId, error.errorMsg());
+        postTo(m_pCallbackStrand, [this, nRequestId, error]() {
+            KvTraderApiCallback* cb = m_pCallback.load();
+            if (cb != nullptr) {
+                cb->onCancelStrategyOrder(nRequestId, error);
+            }
+        });
+        return;
+    }
+    boost::shared_ptr<std::atomic<bool>> alive;
+    {
+        std::lock_guard<std::mutex> lock(m_lifeMutex);
+        alive = m_pAlive;
+    }
+    const r_int64 seq = cancel_async(
+        record, true,
+        [this, alive, nRequestId](const utils::QZError& result, const qzservice::IDataPtr& response,
+                                  bson::BSONObj error) {
+            if (alive && alive->load()) {
+                onCancelStrategyOrder(result, response, error, nRequestId);
+            }
+        },
+        2, 0);
+    QZ_LOG_INFO(
+        "[REQ] seq: {0} [cancelStrategyOrder] orderSyeId: {1}, exchangeId: {2}, instrumentId: "
+        "{3}, nRequestId: {4}",
+        seq, text(orderSysID), text(exchangeID), text(instrumentID), nRequestId);
+}
+
+void KvTraderApiImplement::onCancelOrder(const utils::QZError& result,
+                                         const qzservice::IDataPtr& /*response*/,
+                                         bson::BSONObj error, int nRequestId) {
+    if (nRequestId == CANCEL_TRACKING_REQUEST_ID) {
+        return;
+    }
+    if (m_pCallback.load() == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    KvError answer;
+    if (error.objsize() > 5) {
+        parseErrorBson(error, answer);
+    } else if (result.errorID() == 0) {
+        QZ_LOG_INFO("[onCancelOrder] cancelOrder success. nRequestID: {0}", nRequestId);
+    } else {
+        answer = makeKvErrorMsg(result.errorID(), result.errorMsg());
+    }
+    if (answer.errorID() != 0 || error.objsize() > 5) {
+        QZ_LOG_INFO("[onCancelOrder] cancelOrder failure. nRequestID: {0}, errorMsg: {1}",
+                    nRequestId, answer.errorMsg());
+    }
+    postTo(m_pCallbackStrand, [this, nRequestId, answer]() {
+        KvTraderApiCallback* cb = m_pCallback.load();
+        if (cb != nullptr) {
+            cb->onCancelOrder(nRequestId, answer);
+        }
+    });
+}
+
+void KvTraderApiImplement::onCancelStrategyOrder(const utils::QZError& result,
+                                                 const qzservice::IDataPtr& /*response*/,
+                                                 bson::BSONObj error, int nRequestId) {
+    if (m_pCallback.load() == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    KvError answer;
+    if (error.objsize() > 5) {
+        parseErrorBson(error, answer);
+    } else if (result.errorID() == 0) {
+        QZ_LOG_INFO("[onCancelStrategyOrder] cancelOrder success. nRequestID: {0}", nRequestId);
+    } else {
+        answer = makeKvErrorMsg(result.errorID(), result.errorMsg());
+    }
+    if (answer.errorID() != 0 || error.objsize() > 5) {
+        QZ_LOG_INFO("[onCancelStrategyOrder] cancelOrder failure. nRequestID: {0}, errorMsg: {1}",
+                    nRequestId, answer.errorMsg());
+    }
+    postTo(m_pCallbackStrand, [this, nRequestId, answer]() {
+        KvTraderApiCallback* cb = m_pCallback.load();
+        if (cb != nullptr) {
+            cb->onCancelStrategyOrder(nRequestId, answer);
+        }
+    });
+}
+
+void KvTraderApiImplement::cancelOrderSync(const char* accountID, const char* orderSysID,
+                                           const char* exchangeID, const char* instrumentID,
+                                           KvError& error, const char* accountKey) {
+    if (m_pCallback.load() == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        error = makeKvErrorMsg(-1, "callback is null");
+        return;
+    }
+    // A reused error value must not report an earlier failure after a success.
+    error = KvError(0, std::string());
+    auto record =
+        makeCancelOrderRecord(accountID, orderSysID, exchangeID, instrumentID, accountKey, true);
+    if (!record) {
+        error = makeKvErrorMsg(200004, ACCOUNT_NOT_FOUND);
+        QZ_LOG_INFO("[cancelOrderSync] cancelOrder failure. errorMsg: {0}", error.errorMsg());
+        return;
+    }
+    utils::QZError result;
+    qzservice::IDataPtr response;
+    bson::BSONObj document;
+    rpc_ClientTrader_client::cancel(record, false, result, response, &document, 0);
+    if (document.objsize() > 5) {
+        parseErrorBson(document, error);
+        QZ_LOG_INFO("[cancelOrderSync] cancelOrder failure. orderSyeId: {0}, errorMsg: {1}",
+                    text(orderSysID), error.errorMsg());
+    } else if (result.errorID() == 0) {
+        QZ_LOG_INFO("[cancelOrderSync] cancelOrder success. orderSyeId: {0}", text(orderSysID));
+    } else {
+        error = makeKvErrorMsg(result.errorID(), result.errorMsg());
+        QZ_LOG_INFO(
+            "[cancelOrderSync] cancelOrder failure. orderSyeId: {0}, errno:{1}, errorMsg: {2}",
+            text(orderSysID), result.errorID(), result.errorMsg());
+    }
+}
+
+}  // namespace kvi

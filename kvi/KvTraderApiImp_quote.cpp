@@ -1,0 +1,301 @@
+// Quote subscription: the host asks the server to start or stop the price pushes of single
+// instruments. A registry of codes keeps a code from being subscribed twice and from being
+// unsubscribed before the server confirmed its subscription. Local refusals travel the road of
+// a server answer: posted to the dispatch strand, through the answer handler, then to the host.
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <boost/bind/bind.hpp>
+#include <boost/thread/lock_types.hpp>
+
+#include "kvi/KvDelivery.h"
+#include "kvi/KvTraderApiImp.h"
+#include "utils/qzLog.h"
+
+namespace kvi {
+
+namespace {
+
+std::string codeKey(const CSubscribData& data) {
+    return std::string(data.m_strExchangeID) + data.m_strInstrumentID;
+}
+
+const char* const NULL_ARGUMENT_TEXT = "您输入的参数有误";
+
+}  // namespace
+
+const char* const KvTraderApiImplement::SUBSCRIBE_REFUSED_TEXT =
+    "forbid reSub, Please wait for the subscrib result or  unsubscrib";
+const char* const KvTraderApiImplement::UNSUBSCRIBE_REFUSED_TEXT =
+    "code not subed, can not unsubscrib";
+
+// ------------------------------------------------------------------ strands
+
+void KvTraderApiImplement::postToDispatch(const boost::function<void()>& task) {
+    if (!m_pDispatchStrand || !m_bInited.load()) {
+        task();
+        return;
+    }
+    postTo(m_pDispatchStrand, task);
+}
+
+void KvTraderApiImplement::postToHost(const boost::function<void()>& task) {
+    if (!m_pCallbackStrand || !m_bInited.load()) {
+        task();
+        return;
+    }
+    postTo(m_pCallbackStrand, task);
+}
+
+// ------------------------------------------------------------------ registry
+
+bool KvTraderApiImplement::getSubScribCode(const std::string& code) {
+    boost::shared_lock<boost::shared_mutex> lock(m_subScribCodeMutex);
+    return m_mapSubScribCode.count(code) != 0;
+}
+
+bool KvTraderApiImplement::getSubScribCodeStatus(const std::string& code) {
+    boost::shared_lock<boost::shared_mutex> lock(m_subScribCodeMutex);
+    auto it = m_mapSubScribCode.find(code);
+    return it != m_mapSubScribCode.end() && it->second;
+}
+
+void KvTraderApiImplement::setSubScribCode(const std::string& code, bool confirmed) {
+    boost::unique_lock<boost::shared_mutex> lock(m_subScribCodeMutex);
+    m_mapSubScribCode[code] = confirmed;
+}
+
+void KvTraderApiImplement::removeSubScribCode(const std::string& code) {
+    boost::unique_lock<boost::shared_mutex> lock(m_subScribCodeMutex);
+    m_mapSubScribCode.erase(code);
+}
+
+void KvTraderApiImplement::clearSubScribCode() {
+    boost::unique_lock<boost::shared_mutex> lock(m_subScribCodeMutex);
+    m_mapSubScribCode.clear();
+}
+
+// ------------------------------------------------------------------ requests
+
+// Each element of a request tests and marks its code under one hold of the registry's lock, so
+// two host threads asking for the same code at once cannot both send.
+
+void KvTraderApiImplement::subscribQuote(const CSubscribData* pSubscribData, int nRequestId) {
+    KvTraderApiCallback* callback = m_pCallback.load();
+    if (callback == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    if (pSubscribData == nullptr) {
+        const KvError error(200006, NULL_ARGUMENT_TEXT);
+        postToHost([this, nRequestId, error]() {
+            KvTraderApiCallback* cb = m_pCallback.load();
+            if (cb != nullptr) {
+                onSubscribQuoteWrapper(cb, nRequestId, CSubscribData(), error);
+            }
+        });
+        return;
+    }
+    const CSubscribData data = *pSubscribData;
+    qzStdLog(utils::LL_INFO,
+             "[REQ] [subscribQuote] nRequestId: %d reqData. exchangeId: %s, instrumentId: %s",
+             nRequestId, data.m_strExchangeID, data.m_strInstrumentID);
+    const std::string code = codeKey(data);
+    bool refuse = false;
+    {
+        boost::unique_lock<boost::shared_mutex> lock(m_subScribCodeMutex);
+        if (m_mapSubScribCode.count(code) != 0) {
+            refuse = true;
+        } else {
+            m_mapSubScribCode[code] = false;
+        }
+    }
+    if (refuse) {
+        postToDispatch(boost::bind(&KvTraderApiImplement::onSubscribQuote, this, nRequestId, data,
+                                   utils::QZError(0, std::string()),
+                                   std::string(SUBSCRIBE_REFUSED_TEXT), bson::BSONObj()));
+        return;
+    }
+    subscribQuote_async(
+        data.m_nPlatformID, data.m_strExchangeID, data.m_strInstrumentID, data.m_eOfferStatus,
+        boost::bind(&KvTraderApiImplement::onSubscribQuote, this, nRequestId, data,
+                    boost::placeholders::_1, boost::placeholders::_2, boost::placeholders::_3),
+        2, 0);
+}
+
+void KvTraderApiImplement::batchSubscribQuote(const std::vector<CSubscribData>* pSubscribDatas,
+                                              int nRequestId) {
+    if (m_pCallback.load() == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    if (pSubscribDatas == nullptr) {
+        return;
+    }
+    for (const CSubscribData& data : *pSubscribDatas) {
+        qzStdLog(
+            utils::LL_INFO,
+            "[REQ] [batchSubscribQuote] nRequestId: %d reqData. exchangeId: %s, instrumentId: %s",
+            nRequestId, data.m_strExchangeID, data.m_strInstrumentID);
+        const std::string code = codeKey(data);
+        bool refuse = false;
+        {
+            boost::unique_lock<boost::shared_mutex> lock(m_subScribCodeMutex);
+            if (m_mapSubScribCode.count(code) != 0) {
+                refuse = true;
+            } else {
+                m_mapSubScribCode[code] = false;
+            }
+        }
+        if (refuse) {
+            postToDispatch(boost::bind(&KvTraderApiImplement::onSubscribQuote, this, nRequestId,
+                                       data, utils::QZError(0, std::string()),
+                                       std::string(SUBSCRIBE_REFUSED_TEXT), bson::BSONObj()));
+            continue;
+        }
+        subscribQuote_async(
+            data.m_nPlatformID, data.m_strExchangeID, data.m_strInstrumentID, data.m_eOfferStatus,
+            boost::bind(&KvTraderApiImplement::onSubscribQuote, this, nRequestId, data,
+                        boost::placeholders::_1, boost::placeholders::_2, boost::placeholders::_3),
+            2, 0);
+    }
+}
+
+void KvTraderApiImplement::unSubscribQuote(const CSubscribData* pSubscribData, int nRequestId) {
+    KvTraderApiCallback* callback = m_pCallback.load();
+    if (callback == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    if (pSubscribData == nullptr) {
+        const KvError error(200006, NULL_ARGUMENT_TEXT);
+        postToHost([this, nRequestId, error]() {
+            KvTraderApiCallback* cb = m_pCallback.load();
+            if (cb != nullptr) {
+                onUnSubscribQuoteWrapper(cb, nRequestId, CSubscribData(), error);
+            }
+        });
+        return;
+    }
+    const CSubscribData data = *pSubscribData;
+    qzStdLog(utils::LL_INFO,
+             "[REQ] [unSubscribQuote] nRequestId: %d reqData. exchangeId: %s, instrumentId: %s",
+             nRequestId, data.m_strExchangeID, data.m_strInstrumentID);
+    const std::string code = codeKey(data);
+    bool send = false;
+    {
+        boost::unique_lock<boost::shared_mutex> lock(m_subScribCodeMutex);
+        auto it = m_mapSubScribCode.find(code);
+        if (it != m_mapSubScribCode.end() && it->second) {
+            it->second = false;
+            send = true;
+        }
+    }
+    if (!send) {
+        postToDispatch(boost::bind(&KvTraderApiImplement::onUnSubscribQuote, this, nRequestId, data,
+                                   utils::QZError(0, std::string()),
+                                   std::string(UNSUBSCRIBE_REFUSED_TEXT), bson::BSONObj()));
+        return;
+    }
+    unSubscribQuote_async(
+        data.m_nPlatformID, data.m_strExchangeID, data.m_strInstrumentID, data.m_eOfferStatus,
+        boost::bind(&KvTraderApiImplement::onUnSubscribQuote, this, nRequestId, data,
+                    boost::placeholders::_1, boost::placeholders::_2, boost::placeholders::_3),
+        2, 0);
+}
+
+void KvTraderApiImplement::batchUnSubscribQuote(const std::vector<CSubscribData>* pSubscribDatas,
+                                                int nRequestId) {
+    if (m_pCallback.load() == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    if (pSubscribDatas == nullptr) {
+        return;
+    }
+    for (const CSubscribData& data : *pSubscribDatas) {
+        qzStdLog(utils::LL_INFO,
+                 "[REQ] [batchUnSubscribQuote] nRequestId: %d exchangeId: %s, instrumentId: %s",
+                 nRequestId, data.m_strExchangeID, data.m_strInstrumentID);
+        const std::string code = codeKey(data);
+        bool send = false;
+        {
+            boost::unique_lock<boost::shared_mutex> lock(m_subScribCodeMutex);
+            auto it = m_mapSubScribCode.find(code);
+            if (it != m_mapSubScribCode.end() && it->second) {
+                it->second = false;
+                send = true;
+            }
+        }
+        if (!send) {
+            postToDispatch(boost::bind(&KvTraderApiImplement::onUnSubscribQuote, this, nRequestId,
+                                       data, utils::QZError(0, std::string()),
+                                       std::string(UNSUBSCRIBE_REFUSED_TEXT), bson::BSONObj()));
+            continue;
+        }
+        unSubscribQuote_async(
+            data.m_nPlatformID, data.m_strExchangeID, data.m_strInstrumentID, data.m_eOfferStatus,
+            boost::bind(&KvTraderApiImplement::onUnSubscribQuote, this, nRequestId, data,
+                        boost::placeholders::_1, boost::placeholders::_2, boost::placeholders::_3),
+            2, 0);
+    }
+}
+
+// ------------------------------------------------------------------ answers
+
+void KvTraderApiImplement::onSubscribQuote(int nRequestId, CSubscribData data,
+                                           const utils::QZError& error, std::string subResults,
+                                           bson::BSONObj errorDocument) {
+    KvTraderApiCallback* callback = m_pCallback.load();
+    if (callback == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    KvError result(0, std::string());
+    const std::string code = codeKey(data);
+    if (subResults == SUBSCRIBE_REFUSED_TEXT) {
+        result = KvError(-1, subResults);
+        qzStdLog(utils::LL_INFO, "[onSubscribQuote] errmsg: %s", subResults.c_str());
+    } else if (errorDocument.objsize() > 5) {
+        parseErrorBson(errorDocument, result);
+        removeSubScribCode(code);
+        qzStdLog(utils::LL_INFO, "[onSubscribQuote] errno: %d, errmsg: %s", result.errorID(),
+                 result.errorMsg());
+        QZ_LOG_INFO("[onSubscribQuote] errmsg: {0}", subResults);
+    } else if (!error.isSuccess()) {
+        result = makeKvErrorMsg(error.errorID(), error.errorMsg());
+        removeSubScribCode(code);
+    } else {
+        setSubScribCode(code, true);
+        qzStdLog(utils::LL_INFO, "[onSubscribQuote] success: %s", data.m_strInstrumentID);
+    }
+    postToHost(makeTask(&onSubscribQuoteWrapper, callback, nRequestId, data, result));
+}
+
+void KvTraderApiImplement::onUnSubscribQuote(int nRequestId, CSubscribData data,
+                                             const utils::QZError& error, std::string subResults,
+                                             bson::BSONObj errorDocument) {
+    KvTraderApiCallback* callback = m_pCallback.load();
+    if (callback == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    KvError result(0, std::string());
+    const std::string code = codeKey(data);
+    if (subResults == UNSUBSCRIBE_REFUSED_TEXT) {
+        result = KvError(-1, subResults);
+    } else if (errorDocument.objsize() > 5) {
+        parseErrorBson(errorDocument, result);
+        setSubScribCode(code, true);
+    } else if (!error.isSuccess()) {
+        result = makeKvErrorMsg(error.errorID(), error.errorMsg());
+        setSubScribCode(code, true);
+    } else {
+        removeSubScribCode(code);
+        qzStdLog(utils::LL_INFO, "[onUnSubscribQuote] success: %s", data.m_strInstrumentID);
+    }
+    postToHost(makeTask(&onUnSubscribQuoteWrapper, callback, nRequestId, data, result));
+}
+
+}  // namespace kvi
