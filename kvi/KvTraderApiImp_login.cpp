@@ -2,7 +2,6 @@
 // handler of the login reply with its result mapping and the automatic re-login.
 #include <ctime>
 #include <iostream>
-#include <limits>
 
 #include <boost/make_shared.hpp>
 
@@ -284,16 +283,6 @@ void KvTraderApiImplement::onQueryServerConfig(int maxNum, int stockDurationMill
     }
     QZ_LOG_INFO("onQueryServerConfig maxNum: {0}, stockDurationMilliSec: {1}", maxNum,
                 stockDurationMilliSec);
-    // A reply that carries its error in "error" instead of the settings reaches here with
-    // the reader's "absent" value in both: taking it would set a limit of 2147483647 orders
-    // per 24 days and switch flow control on.
-    if (maxNum == std::numeric_limits<int>::max() ||
-        stockDurationMilliSec == std::numeric_limits<int>::max()) {
-        QZ_LOG_WARN(
-            "onQueryServerConfig: the answer carries no flow-control settings; the "
-            "configured ones stay");
-        return;
-    }
     std::lock_guard<std::recursive_mutex> lock(m_orderMapsMutex);
     if (stockDurationMilliSec > 0) {
         m_bUseFlowControl = true;

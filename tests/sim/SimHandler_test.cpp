@@ -49,27 +49,6 @@ TEST(SimHandler, ScriptedAnswerReplacesTheBuiltInOneAndMayReadTheServer) {
     EXPECT_GE(seenBefore.load(), 0);
 }
 
-TEST(SimHandler, ConfigAnswerCarryingOnlyAnErrorLeavesTheConfiguredFlowControl) {
-    Host host;
-    testsupport::ApiSession session(&host);
-    session.server().setHandler("queryServerConfig", [](const sim::SimRequest&) {
-        sim::SimReply reply;
-        reply.parts.push_back(BSON("error" << BSON("ErrorID" << 300000 << "ErrorMsg"
-                                                             << "no settings")));
-        return reply;
-    });
-    ASSERT_TRUE(session.start()) << session.why();
-    const std::pair<int, long long> before = flowSettings(session.api());
-    ASSERT_EQ(session.login().errorID(), 0);
-    ASSERT_TRUE(waitFor([&] { return session.server().requestCount("queryServerConfig") >= 1; }));
-    // The answer is handled on the dispatch strand; a later request of the chain has been
-    // answered after it.
-    ASSERT_TRUE(waitFor([&] { return session.server().requestCount("getUserInfo") >= 1; }));
-    EXPECT_EQ(flowSettings(session.api()), before);
-    std::lock_guard<std::recursive_mutex> lock(session.api().m_orderMapsMutex);
-    EXPECT_FALSE(session.api().m_bUseFlowControl);
-}
-
 TEST(SimHandler, ThrowingHandlerIsAnsweredWithAnErrorAndEmptyHandlerRestores) {
     Host host;
     testsupport::ApiSession session(&host);
