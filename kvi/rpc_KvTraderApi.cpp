@@ -117,6 +117,24 @@ bson::BSONObj rpc_ClientTrader_client::_request(const std::string& name,
     return m_client->requestByAlloc(name, packageOf(builder), compress, timeout);
 }
 
+namespace {
+
+// The handler runs only while the gate the request was made under is open.
+net::CallbackFunc gated(const std::shared_ptr<std::atomic<bool>>& gate,
+                        const net::CallbackFunc& handler) {
+    if (!handler) {
+        return handler;
+    }
+    return
+        [gate, handler](const bson::BSONObj& reply, const bson::BSONObj& error, const bool& first) {
+            if (gate->load()) {
+                handler(reply, error, first);
+            }
+        };
+}
+
+}  // namespace
+
 r_int64 rpc_ClientTrader_client::_emitRequest(const std::string& name,
                                               net::RPCParamBuilderPtr builder,
                                               const CallbackFunc& handler, r_uint8 compress,
@@ -127,7 +145,9 @@ r_int64 rpc_ClientTrader_client::_emitRequest(const std::string& name,
         }
         return -1;
     }
-    return m_client->emitRequestByAlloc(name, packageOf(builder), handler, compress, timeout);
+    return m_client->emitRequestByAlloc(name, packageOf(builder),
+                                        gated(std::atomic_load(&m_pRepliesOpen), handler), compress,
+                                        timeout);
 }
 
 bson::BSONObj rpc_ClientTrader_client::_subscribe(const std::string& name,
@@ -137,7 +157,8 @@ bson::BSONObj rpc_ClientTrader_client::_subscribe(const std::string& name,
         throw noClientDocument();
     }
     long long requestId = 0;
-    bson::BSONObj first = m_client->subscribeByAlloc(name, packageOf(builder), handler, requestId);
+    bson::BSONObj first = m_client->subscribeByAlloc(
+        name, packageOf(builder), gated(std::atomic_load(&m_pRepliesOpen), handler), requestId);
     id = requestId;
     return first;
 }
@@ -151,7 +172,8 @@ r_int64 rpc_ClientTrader_client::_emitSubscribe(const std::string& name,
         }
         return -1;
     }
-    return m_client->emitSubscribeByAlloc(name, packageOf(builder), handler);
+    return m_client->emitSubscribeByAlloc(name, packageOf(builder),
+                                          gated(std::atomic_load(&m_pRepliesOpen), handler));
 }
 
 // ------------------------------------------------------------ connection events
@@ -256,6 +278,9 @@ void rpc_ClientTrader_client::init() {
     if (!m_client) {
         return;
     }
+    if (!std::atomic_load(&m_pRepliesOpen)->load()) {
+        std::atomic_store(&m_pRepliesOpen, std::make_shared<std::atomic<bool>>(true));
+    }
     m_client->setNotifyHandler([this](const std::string& name, const bson::BSONObj& params) {
         onNotification(name, params);
     });
@@ -263,6 +288,7 @@ void rpc_ClientTrader_client::init() {
 }
 
 void rpc_ClientTrader_client::destroy() {
+    std::atomic_load(&m_pRepliesOpen)->store(false);
     if (m_client) {
         m_client->destroy();
     }

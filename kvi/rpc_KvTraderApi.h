@@ -30,6 +30,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,7 +142,10 @@ class rpc_ClientTrader_client {
   public:
     // Installs onNotification on the RPC client and copies its isDegradeBsonV3.
     void init();
-    // Destroys the RPC client's connection and handlers; m_client stays set.
+    // Destroys the RPC client's connection and handlers; m_client stays set. Reply
+    // handlers of requests made before it are not run any more (the answers the closing
+    // connection still produces may arrive after the owner is gone); init() opens a new
+    // gate for later requests.
     void destroy();
     // Runs the push handler of `name`; other names are ignored.
     void onNotification(const std::string& name, bson::BSONObj params);
@@ -170,6 +174,8 @@ class rpc_ClientTrader_client {
     static std::atomic<bool> m_bDegradeBsonV3;
 
     boost::shared_ptr<net::RPCClient> m_client;
+    // Open while reply handlers may run; each request holds the gate of its time.
+    std::shared_ptr<std::atomic<bool>> m_pRepliesOpen = std::make_shared<std::atomic<bool>>(true);
     SigPushLoginStatus m_sigPushLoginStatus;
     SigPushDeliveryStatus m_sigPushDeliveryStatus;
     SigPushData m_sigPushData;
