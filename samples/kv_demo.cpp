@@ -1,12 +1,12 @@
 // Sample host of libKvTraderApi: connects to the trading server named in "traderApi.ini"
-// (key "address" of section [client_trade]), logs in, prints every callback it receives
-// and shuts down.
+// (key "address" of section [client_trade]), logs in, places a stock buy that fills and a
+// second one that it cancels, prints every callback as it arrives and shuts down.
 //
 //   kv_demo [path of traderApi.ini] [account id]
 //
 // The user and password come from KV_DEMO_USER and KV_DEMO_PASSWORD (default demo/demo,
 // the simulated server's user). Exit status: 0 success, 1 unusable settings, 2 no
-// connection, 3 login refused.
+// connection, 3 login refused, 4 an order or a cancel refused (or left unanswered).
 #include <cstdlib>
 #include <iostream>
 #include <string>

@@ -96,7 +96,7 @@ awk -v port="$PORT" -v logprops="$PWD/samples/log4cxx.properties" '
     else if (!added) { print "[threadPools]"; addPools() }
   }' samples/traderApi.ini >"$WORK/config/traderApi.ini"
 
-# Without arguments the demo asks about the simulator's first account.
+# Without arguments the demo orders on the simulator's first account.
 if [ $# -eq 0 ]; then
   ACCOUNT=$(grep -o '"accountId": *"[^"]*"' samples/sim_default.json | head -n 1 |
     sed 's/.*"\([^"]*\)"$/\1/' || true)

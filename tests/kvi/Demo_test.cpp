@@ -1,12 +1,14 @@
 // The sample host's sequence against the simulated trading server in this process: a
-// clean run, the failures it must name (no connection, login refused, unusable settings
-// file) and how it finds the server address in "traderApi.ini".
+// clean run (an order that fills, one that is cancelled), the failures it must name (no
+// connection, login refused, order or cancel refused, unusable settings file) and how it
+// finds the server address in "traderApi.ini".
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -62,15 +64,6 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-bool hasLineStarting(const std::vector<std::string>& all, const std::string& prefix) {
-    for (const std::string& line : all) {
-        if (line.compare(0, prefix.size(), prefix) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 class DemoTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -97,7 +90,7 @@ class DemoTest : public ::testing::Test {
         kvdemo::DemoOptions o;
         o.address = address;
         o.configDir = config;
-        o.pushWaitMs = 50;
+        o.waitMs = 5000;
         o.onCreated = [](kvi::KvTraderApi* api) {
             auto* impl = dynamic_cast<kvi::KvTraderApiImplement*>(api);
             ASSERT_NE(impl, nullptr);
@@ -115,33 +108,138 @@ class DemoTest : public ::testing::Test {
 std::string DemoTest::root;
 std::string DemoTest::config;
 
-TEST_F(DemoTest, RunsTheWholeSequenceAgainstTheSimulator) {
-    sim::SimServer server;
+// The shipped simulator data: the demo's second order relies on its unfilled instrument.
+sim::SimData shippedData() {
+    sim::SimData data;
+    std::string error;
+    if (!sim::loadSimData(std::string(KV_SOURCE_DIR) + "/samples/sim_default.json", data, error)) {
+        ADD_FAILURE() << error;
+    }
+    return data;
+}
+
+// True when `want` appears in `all` in this order (other lines may come between).
+::testing::AssertionResult inOrder(const std::vector<std::string>& all,
+                                   const std::vector<std::string>& want) {
+    size_t next = 0;
+    for (const std::string& line : all) {
+        if (next < want.size() && line == want[next]) {
+            ++next;
+        }
+    }
+    if (next == want.size()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "missing or out of order: \"" << want[next] << "\"";
+}
+
+size_t countStarting(const std::vector<std::string>& all, const std::string& prefix) {
+    size_t n = 0;
+    for (const std::string& line : all) {
+        n += line.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_F(DemoTest, OrdersFillsAndCancelsAgainstTheShippedData) {
+    sim::SimServer server(shippedData());
     server.start();
     const int rc = kvdemo::runDemo(options(server.address()), out, err);
-    EXPECT_EQ(rc, kvdemo::DEMO_OK) << err.str();
+    ASSERT_EQ(rc, kvdemo::DEMO_OK) << err.str() << out.str();
     EXPECT_EQ(err.str(), "");
     const std::vector<std::string> all = lines(out.str());
-    EXPECT_TRUE(hasLineStarting(all, "connected")) << out.str();
-    EXPECT_TRUE(hasLineStarting(all, "logged in as demo")) << out.str();
-    EXPECT_TRUE(hasLineStarting(all, "reqAccountKeysSync: ")) << out.str();
     ASSERT_FALSE(all.empty());
+
+    // The order that fills: its answer first, then the pushes in the server's order. The
+    // command pushes travel apart from the order pushes; each stream keeps its own order.
+    EXPECT_TRUE(inOrder(all,
+                        {
+                            "connected",
+                            "logged in as demo",
+                            "onOrder request 1 order 1001 remark kv_demo fill: 0 ",
+                            "onRtnOrder command 1001 account 880001 status 4 SH.600000 "
+                            "volume 100 0",
+                        }))
+        << out.str();
+    EXPECT_TRUE(
+        inOrder(all,
+                {
+                    "logged in as demo",
+                    "onRtnOrderDetail command 1001 account 880001 600000 order 101001 status 2 "
+                    "traded 0/100",
+                    "onRtnOrderDetail command 1001 account 880001 600000 order 101001 status 8 "
+                    "traded 100/100",
+                    "onRtnDealDetail command 1001 account 880001 600000 100 at 10.00",
+                    // 100 shares at 10.00 leave 1000000 - 1000 of cash; the balance counts the
+                    // 1100 shares held at 10.00.
+                    "onRtnAccountDetail 880001 balance 1010000.00 available 999000.00",
+                    // The second order goes out only once the fill and the funds are in.
+                    "onOrder request 2 order 1002 remark kv_demo cancel: 0 ",
+                    "onCancel request 3: 0 ",
+                    "onCancelWithRemark request 3 remark kv_demo cancel: 0 ",
+                }))
+        << out.str();
+    // The unfilled order is reported before the demo cancels it; the cancel's pushes travel
+    // apart from its answer, so only their own order is fixed.
+    EXPECT_TRUE(inOrder(all,
+                        {
+                            "onRtnOrderDetail command 1002 account 880001 601398 order "
+                            "101002 status 2 traded 0/100",
+                            "onCancel request 3: 0 ",
+                        }))
+        << out.str();
+    EXPECT_TRUE(inOrder(all,
+                        {
+                            "onRtnOrderDetail command 1002 account 880001 601398 order "
+                            "101002 status 2 traded 0/100",
+                            "onRtnOrderDetail command 1002 account 880001 601398 order "
+                            "101002 status 6 traded 0/100",
+                            "onRtnOrder command 1002 account 880001 status 5 SH.601398 "
+                            "volume 100 0",
+                        }))
+        << out.str();
+    EXPECT_EQ(countStarting(all, "onRtnDealDetail"), 1u) << out.str();
+    EXPECT_EQ(countStarting(all, "onCancel request"), 1u) << out.str();
     EXPECT_EQ(all.back().compare(0, 6, "done: "), 0) << all.back();
-    EXPECT_EQ(server.requestCount("proxy.login"), 1);
+
+    // What the server booked: one filled buy, one cancelled one, the position grown.
+    sim::SimOrder filled;
+    ASSERT_TRUE(server.order(1001, filled));
+    EXPECT_EQ(filled.traded, 100);
+    EXPECT_EQ(filled.remark, "kv_demo fill");
+    sim::SimOrder cancelled;
+    ASSERT_TRUE(server.order(1002, cancelled));
+    EXPECT_EQ(cancelled.traded, 0);
+    EXPECT_EQ(cancelled.commandStatus, 5);
+    EXPECT_EQ(server.positionVolume("880001", "SH", "600000"), 1100);
+    EXPECT_EQ(server.requestCount("createCommand"), 2);
+    EXPECT_EQ(server.requestCount("updateCommandStatus"), 1);
     // The password never appears in what the demo prints.
     EXPECT_EQ(out.str().find("demo demo"), std::string::npos);
 }
 
-TEST_F(DemoTest, AsksAboutTheAccountGiven) {
-    sim::SimServer server;
+// A part fill never finishes its command: the deal and the funds it moved are enough to go on.
+TEST_F(DemoTest, APartFillIsEnoughToGoOn) {
+    sim::SimServer server(shippedData());
     server.start();
-    kvdemo::DemoOptions o = options(server.address());
-    o.accountId = "880001";
-    ASSERT_EQ(kvdemo::runDemo(o, out, err), kvdemo::DEMO_OK) << err.str();
+    server.setFillRule(sim::FillRule::Partial);
+    ASSERT_EQ(kvdemo::runDemo(options(server.address()), out, err), kvdemo::DEMO_OK)
+        << err.str() << out.str();
     const std::vector<std::string> all = lines(out.str());
-    EXPECT_TRUE(hasLineStarting(all, "reqAccountDetailSync 880001: ")) << out.str();
-    // The asynchronous form answers through the callback before the object is destroyed.
-    EXPECT_TRUE(hasLineStarting(all, "onReqAccountDetail 880001 request 1")) << out.str();
+    // Half of 100 filled at 10.00: 500 of cash spent, 1050 shares held at 10.00.
+    EXPECT_TRUE(inOrder(all,
+                        {
+                            "onRtnDealDetail command 1001 account 880001 600000 50 at 10.00",
+                            "onRtnAccountDetail 880001 balance 1010000.00 available 999500.00",
+                            "onOrder request 2 order 1002 remark kv_demo cancel: 0 ",
+                            "onRtnOrder command 1002 account 880001 status 5 SH.601398 "
+                            "volume 100 0",
+                        }))
+        << out.str();
+    sim::SimOrder part;
+    ASSERT_TRUE(server.order(1001, part));
+    EXPECT_EQ(part.traded, 50);
+    EXPECT_EQ(part.commandStatus, 2);
 }
 
 TEST_F(DemoTest, NoServerIsANamedFailure) {
@@ -152,15 +250,84 @@ TEST_F(DemoTest, NoServerIsANamedFailure) {
     EXPECT_EQ(kvdemo::runDemo(options(address), out, err), kvdemo::DEMO_NO_CONNECTION);
     EXPECT_EQ(err.str().rfind("kv_demo: no connection to " + address + ": -1 ", 0), 0u)
         << err.str();
+    EXPECT_EQ(out.str().find("onOrder"), std::string::npos);
 }
 
-TEST_F(DemoTest, RefusedLoginIsANamedFailure) {
+TEST_F(DemoTest, WrongPasswordIsARefusedLogin) {
+    sim::SimServer server(shippedData());
+    server.start();
+    kvdemo::DemoOptions o = options(server.address());
+    o.password = "not-the-password";
+    EXPECT_EQ(kvdemo::runDemo(o, out, err), kvdemo::DEMO_LOGIN_REFUSED);
+    EXPECT_EQ(err.str(), "kv_demo: login of demo refused: 8 密码输入错误\n");
+    EXPECT_EQ(out.str().find("logged in"), std::string::npos);
+    EXPECT_EQ(server.requestCount("createCommand"), 0);
+}
+
+TEST_F(DemoTest, ScriptedLoginRefusalIsNamed) {
     sim::SimServer server;
     server.start();
     server.setLoginResult(8, "密码输入错误");
     EXPECT_EQ(kvdemo::runDemo(options(server.address()), out, err), kvdemo::DEMO_LOGIN_REFUSED);
     EXPECT_EQ(err.str(), "kv_demo: login of demo refused: 8 密码输入错误\n");
-    EXPECT_EQ(out.str().find("logged in"), std::string::npos);
+}
+
+// Orders and cancels the server refuses: exit 4 with the server's error, and nothing
+// ordered after the refusal.
+TEST_F(DemoTest, RefusedOrdersAndCancelsAreNamed) {
+    struct Case {
+        const char* name;
+        std::function<void(sim::SimServer&, kvdemo::DemoOptions&)> script;
+        const char* err;
+        int orders;  // createCommand requests the server saw
+    };
+    const Case cases[] = {
+        {"order answered with an error",
+         [](sim::SimServer& s, kvdemo::DemoOptions&) {
+             s.setError("createCommand", 300001, "下单被拒绝");
+         },
+         "kv_demo: order of 100 SH.600000 refused: 300001 下单被拒绝\n", 1},
+        {"order rejected by the exchange",
+         [](sim::SimServer& s, kvdemo::DemoOptions&) { s.setFillRule(sim::FillRule::Reject); },
+         "kv_demo: order of 100 SH.600000 (command 1001) refused: 资金不足\n", 1},
+        {"buy larger than the cash",
+         [](sim::SimServer&, kvdemo::DemoOptions& o) { o.filled.volume = 1000000; },
+         "kv_demo: order of 1000000 SH.600000 (command 1001) refused: 可用资金不足\n", 1},
+        {"second order answered with an error",
+         [](sim::SimServer&, kvdemo::DemoOptions& o) { o.working.code = "000000"; },
+         "kv_demo: order of 100 SH.000000 refused: 200006 未找到合约 SH.000000\n", 2},
+        {"order never answered",
+         [](sim::SimServer& s, kvdemo::DemoOptions& o) {
+             s.setDelay("createCommand", 300);
+             o.waitMs = 100;
+             // The late answer arrives after the object is gone and must not reach it.
+             o.onCreated = [](kvi::KvTraderApi* api) {
+                 auto* impl = dynamic_cast<kvi::KvTraderApiImplement*>(api);
+                 ASSERT_NE(impl, nullptr);
+                 impl->setDestroyGraceSeconds(0);
+             };
+         },
+         "kv_demo: order of 100 SH.600000 refused: no answer within 100 ms\n", 1},
+        {"cancel answered with an error",
+         [](sim::SimServer& s, kvdemo::DemoOptions&) {
+             s.setError("updateCommandStatus", 300002, "撤单被拒绝");
+         },
+         "kv_demo: cancel of command 1002 refused: 300002 撤单被拒绝\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimServer server(shippedData());
+        server.start();
+        kvdemo::DemoOptions o = options(server.address());
+        c.script(server, o);
+        std::ostringstream caseOut;
+        std::ostringstream caseErr;
+        EXPECT_EQ(kvdemo::runDemo(o, caseOut, caseErr), kvdemo::DEMO_ORDER_REFUSED)
+            << caseOut.str();
+        EXPECT_EQ(caseErr.str(), c.err) << caseOut.str();
+        EXPECT_EQ(server.requestCount("createCommand"), c.orders);
+        EXPECT_EQ(caseOut.str().find("done: "), std::string::npos);
+    }
 }
 
 TEST(DemoSettings, AddressFromIni) {
@@ -238,6 +405,28 @@ TEST(DemoPrinting, CallbacksPrintOneLineEachAndSurviveMissingRecords) {
     std::snprintf(order.m_strInstrument, sizeof(order.m_strInstrument), "600000");
     order.m_nVolume = 100;
     printer.onRtnOrder(&order);
+    printer.onOrder(1, 1001, "r", kvi::KvError(0, ""));
+    printer.onCancel(3, kvi::KvError(200005, "未找到处理函数"));
+    printer.onRtnOrderError(nullptr);
+    printer.onRtnCancelError(nullptr);
+    kvi::COrderDetail detail;
+    detail.m_nCommandID = 1001;
+    std::snprintf(detail.m_strAccountID, sizeof(detail.m_strAccountID), "880001");
+    std::snprintf(detail.m_strInstrumentID, sizeof(detail.m_strInstrumentID), "600000");
+    std::snprintf(detail.m_strOrderSysID, sizeof(detail.m_strOrderSysID), "101001");
+    std::snprintf(detail.m_strErrorMsg, sizeof(detail.m_strErrorMsg), "资金不足");
+    detail.m_nOrderStatus = '9';
+    detail.m_nVolumeTotalOriginal = 100;
+    detail.m_nVolumeTraded = 0;
+    printer.onRtnOrderDetail(&detail);
+    detail.m_nOrderStatus = 255;  // not a status character: printed as a number
+    detail.m_strErrorMsg[0] = '\0';
+    printer.onRtnOrderDetail(&detail);
+    kvi::CDealDetail deal;
+    deal.m_nCommandID = 1001;
+    deal.m_nVolume = 100;
+    deal.m_dPrice = 10.5;
+    printer.onRtnDealDetail(&deal);
     const std::vector<std::string> want = {
         "onConnected false ",
         "onUserLogin demo request 7: 8 密码输入错误",
@@ -249,9 +438,18 @@ TEST(DemoPrinting, CallbacksPrintOneLineEachAndSurviveMissingRecords) {
         "onRtnAccountDetail  (none)",
         "onReqAccountDetail 880001 request 3 (no record) last: 0 ",
         "onRtnOrder command 1001 account 880001 status 2 SH.600000 volume 100 ",
+        "onOrder request 1 order 1001 remark r: 0 ",
+        "onCancel request 3: 200005 未找到处理函数",
+        "onRtnOrderError (none)",
+        "onRtnCancelError (none)",
+        "onRtnOrderDetail command 1001 account 880001 600000 order 101001 status 9 traded "
+        "0/100 资金不足",
+        "onRtnOrderDetail command 1001 account 880001 600000 order 101001 status 255 traded "
+        "0/100",
+        "onRtnDealDetail command 1001 account   100 at 10.50",
     };
     EXPECT_EQ(lines(out.str()), want);
-    EXPECT_EQ(printer.count(), 10);
+    EXPECT_EQ(printer.count(), 17);
     EXPECT_EQ(out.str().find("secret"), std::string::npos);
 }
 
