@@ -121,10 +121,11 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     KvError userLoginSync(const char* userName, const char* password, const char* machineInfo,
                           const char* appId, const char* authCode) override;
 
-    // ------------------------------------------------------------ not yet available
-    // Each answers once, through its callback on the callback strand, with the error
-    // PENDING_ERROR_ID "not available in this version: <operation>"; blocking forms fill
-    // their error the same way and return at once.
+    // ------------------------------------------------------------ the host's operations
+    // Defined by service in KvTraderApiImp_<service>.cpp. Those not built yet live in
+    // KvTraderApiImp_pending.cpp: each answers once, through its callback on the callback
+    // strand, with the error PENDING_ERROR_ID "not available in this version: <operation>";
+    // blocking forms fill their error the same way and return at once.
     void enableCmdCancelOrder() override;
     CAccountDetail reqAccountDetailSync(const char* accountID, KvError& error,
                                         const char* accountKey) override;
@@ -798,6 +799,22 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
                        bson::BSONObj error, int nRequestId);
     void onCancelStrategyOrder(const utils::QZError& result, const qzservice::IDataPtr& response,
                                bson::BSONObj error, int nRequestId);
+    // Steps shared by the ordinary and strategy forms of the two kinds of cancel.
+    typedef void (*CommandCancelWrapper)(KvTraderApiCallback*, int, const std::string&,
+                                         const KvError&);
+    boost::shared_ptr<std::atomic<bool>> cancelAliveFlag();
+    void sendCommandCancel(int nOrderID, int nRequestId, bool strategy);
+    void answerCommandCancel(const char* handler, const char* wrapperName,
+                             CommandCancelWrapper wrapper, int nRequestId,
+                             const std::string& remark, const utils::QZError& result,
+                             bson::BSONObj error);
+    void sendOrderCancel(const char* accountID, const char* orderSysID, const char* exchangeID,
+                         const char* instrumentID, int nRequestId, const char* accountKey,
+                         bool strategy);
+    void answerOrderCancel(const utils::QZError& result, bson::BSONObj error, int nRequestId,
+                           bool strategy);
+    // onCancelOrder or onCancelStrategyOrder on the callback strand.
+    void postOrderCancelAnswer(int nRequestId, const KvError& answer, bool strategy);
     // The request record of an order cancel; null when no account is found.
     boost::shared_ptr<qzservice::COrderInfo> makeCancelOrderRecord(const char* accountID,
                                                                    const char* orderSysID,
@@ -876,6 +893,16 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     void onReqPriceDataByMarket(int nRequestId, const utils::QZError& error,
                                 const std::vector<qzservice::IDataPtr>& records,
                                 bson::BSONObj errorDocument);
+    // Character classification from the environment for server texts; the rest classic.
+    static void adoptQueryLocale();
+    // 0 for a figure the server left unset (DBL_MAX).
+    static double zeroIfUnset(double value);
+    // Copies `text` into a fixed field, cut and always NUL-ended.
+    template <size_t N>
+    static void copyQueryText(char (&field)[N], const std::string& text) {
+        const size_t n = text.copy(field, N - 1);
+        field[n] = '\0';
+    }
     // Request id of the blocking detail queries (never reaches the host's callbacks).
     static constexpr int SYNC_QUERY_REQUEST_ID = -900000000;
     // ------------------------------------------------------------ end of account queries
@@ -892,6 +919,9 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
                          std::string subResults, bson::BSONObj errorDocument);
     void onUnSubscribQuote(int nRequestId, CSubscribData data, const utils::QZError& error,
                            std::string subResults, bson::BSONObj errorDocument);
+    // One element of a (batch) request: reserve the code and send, or answer the refusal.
+    void subscribeOne(int nRequestId, const CSubscribData& data);
+    void unSubscribeOne(int nRequestId, const CSubscribData& data);
     static const char* const SUBSCRIBE_REFUSED_TEXT;
     static const char* const UNSUBSCRIBE_REFUSED_TEXT;
     // Runs `task` on the dispatch strand (an answer handler's road), or at once before init.
@@ -924,12 +954,8 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
                                      const utils::QZError& error,
                                      const std::vector<qzservice::IDataPtr>& page,
                                      bson::BSONObj errorDocument);
-    // The account of a key, else of the last key (in key order) whose account id matches;
-    // `accountKey` takes that key. Null when nothing matches.
-    qzservice::CAccountInfoPtr resolveQueryAccount(const std::string& accountID,
-                                                   std::string& accountKey);
-    // The query login check; false with `error` set when the account may not be queried.
-    bool checkHistoryLogin(const std::string& accountKey, KvError& error);
+    // Account lookup and login check: lookupQueryAccount and checkQueryLogin (account
+    // queries).
     // Remark of a record of the current trade day whose remark is "" or "-".
     void fillHistoryRemark(char* remark, std::size_t capacity, const char* recordDate,
                            int orderID, const std::string& tradeDay);
@@ -1027,6 +1053,26 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     bool m_bSysInfoSettingsRead = false;
     std::string m_strSysInfoAppId;
     std::string m_strSysInfoAuthCode;
+
+    // Direct orders of futures and futures-option accounts: the counter's entrust number
+    // comes only with the later order-detail push, matched by account key and order
+    // reference; the entry waits here until then (no time-out).
+    struct ftOrderData {
+        int m_nRequestId = 0;
+        std::string m_strRemark;
+        std::string m_strOrderRef;
+    };
+    // Records a pending direct order; an entry already held under that reference stays as it
+    // is. Returns whether the entry was added.
+    bool addDirectOrder(const std::string& accountKey, const std::string& orderRef, int nRequestId,
+                        const std::string& remark);
+    // The pushed order of a futures account carries its exchange order id: answers the pending
+    // direct order of that reference (on the callback strand) and forgets it. Returns whether
+    // one was pending.
+    bool completeDirectOrder(KvTraderApiCallback* callback, const std::string& accountKey,
+                             const std::string& orderRef, const std::string& orderSysID);
+    std::recursive_mutex m_directOrderMutex;
+    std::map<std::string, std::map<std::string, ftOrderData>> m_mapDirectOrders;
     // tags
     // Makes the process-wide portfolio-tag manager unless one is installed already; the
     // first one installed stays for the life of the process.

@@ -51,26 +51,8 @@ std::string KvTraderApiImplement::padOrderSysId(const std::string& orderSysID, i
 boost::shared_ptr<qzservice::COrderInfo> KvTraderApiImplement::makeCancelOrderRecord(
     const char* accountID, const char* orderSysID, const char* exchangeID, const char* instrumentID,
     const char* accountKey, bool withOrderTag) {
-    qzservice::CAccountInfoPtr account;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_accountMapMutex);
-        auto it = m_mapAccountInfo.find(text(accountKey));
-        if (it != m_mapAccountInfo.end()) {
-            account = it->second;
-        } else {
-            const std::string wanted = text(accountID);
-            std::string key;
-            for (const auto& entry : m_mapAccountAlias) {
-                if (entry.second == wanted) {
-                    key = entry.first;  // the last match in key order decides
-                }
-            }
-            it = key.empty() ? m_mapAccountInfo.end() : m_mapAccountInfo.find(key);
-            if (it != m_mapAccountInfo.end()) {
-                account = it->second;
-            }
-        }
-    }
+    std::string key = text(accountKey);
+    const qzservice::CAccountInfoPtr account = lookupQueryAccount(text(accountID), key);
     if (!account) {
         return boost::shared_ptr<qzservice::COrderInfo>();
     }
@@ -95,47 +77,37 @@ boost::shared_ptr<qzservice::COrderInfo> KvTraderApiImplement::makeCancelOrderRe
 
 // ------------------------------------------------------------------ command cancels
 
+boost::shared_ptr<std::atomic<bool>> KvTraderApiImplement::cancelAliveFlag() {
+    std::lock_guard<std::mutex> lock(m_lifeMutex);
+    return m_pAlive;
+}
+
 void KvTraderApiImplement::cancel(int nOrderID, int nRequestId) {
-    if (m_pCallback.load() == nullptr) {
-        QZ_LOG_FATAL("callback is null");
-        return;
-    }
-    const std::string remark = getRemark(nOrderID);
-    boost::shared_ptr<std::atomic<bool>> alive;
-    {
-        std::lock_guard<std::mutex> lock(m_lifeMutex);
-        alive = m_pAlive;
-    }
-    const r_int64 seq = updateCommandStatus_async(
-        nOrderID, static_cast<qzservice::EOrderCommandStatus>(COMMAND_STATUS_CANCELLED),
-        getUserName(), false,
-        [this, alive, nRequestId, remark](const utils::QZError& result, bson::BSONObj error) {
-            if (alive && alive->load()) {
-                onCancel(nRequestId, remark, result, error);
-            }
-        },
-        2, 0);
-    QZ_LOG_INFO("[REQ] seq: {0} [cancel] orderID: {1}, nRequestId: {2}, remark: {3}", seq, nOrderID,
-                nRequestId, remark);
+    sendCommandCancel(nOrderID, nRequestId, false);
 }
 
 void KvTraderApiImplement::cancelStrategy(int nOrderID, int nRequestId) {
+    sendCommandCancel(nOrderID, nRequestId, true);
+}
+
+void KvTraderApiImplement::sendCommandCancel(int nOrderID, int nRequestId, bool strategy) {
     if (m_pCallback.load() == nullptr) {
         QZ_LOG_FATAL("callback is null");
         return;
     }
     const std::string remark = getRemark(nOrderID);
-    boost::shared_ptr<std::atomic<bool>> alive;
-    {
-        std::lock_guard<std::mutex> lock(m_lifeMutex);
-        alive = m_pAlive;
-    }
+    const boost::shared_ptr<std::atomic<bool>> alive = cancelAliveFlag();
     const r_int64 seq = updateCommandStatus_async(
         nOrderID, static_cast<qzservice::EOrderCommandStatus>(COMMAND_STATUS_CANCELLED),
-        getUserName(), true,
-        [this, alive, nRequestId, remark](const utils::QZError& result, bson::BSONObj error) {
+        getUserName(), strategy,
+        [this, alive, nRequestId, remark, strategy](const utils::QZError& result,
+                                                    bson::BSONObj error) {
             if (alive && alive->load()) {
-                onCancelStrategy(nRequestId, remark, result, error);
+                if (strategy) {
+                    onCancelStrategy(nRequestId, remark, result, error);
+                } else {
+                    onCancel(nRequestId, remark, result, error);
+                }
             }
         },
         2, 0);
@@ -145,30 +117,20 @@ void KvTraderApiImplement::cancelStrategy(int nOrderID, int nRequestId) {
 
 void KvTraderApiImplement::onCancel(int nRequestId, const std::string& remark,
                                     const utils::QZError& result, bson::BSONObj error) {
-    KvTraderApiCallback* callback = m_pCallback.load();
-    if (callback == nullptr) {
-        QZ_LOG_FATAL("callback is null");
-        return;
-    }
-    KvError answer;
-    if (error.objsize() > 5) {
-        parseErrorBson(error, answer);
-    } else if (result.errorID() == 0) {
-        QZ_LOG_INFO("[onCancel] cancel success. nRequestID: {0}, remark: {1}", nRequestId, remark);
-        postDeliveryTask(m_pCallbackStrand, "onCancelWrapper", &onCancelWrapper, callback,
-                         nRequestId, remark, answer);
-        return;
-    } else {
-        answer = makeKvErrorMsg(result.errorID(), result.errorMsg());
-    }
-    QZ_LOG_INFO("[onCancel] cancel failure. nRequestID: {0}, remark: {1}, errorMsg: {2}",
-                nRequestId, remark, error.isEmpty() ? std::string("{}") : error.jsonString());
-    postDeliveryTask(m_pCallbackStrand, "onCancelWrapper", &onCancelWrapper, callback, nRequestId,
-                     remark, answer);
+    answerCommandCancel("onCancel", "onCancelWrapper", &onCancelWrapper, nRequestId, remark, result,
+                        error);
 }
 
 void KvTraderApiImplement::onCancelStrategy(int nRequestId, const std::string& remark,
                                             const utils::QZError& result, bson::BSONObj error) {
+    answerCommandCancel("onCancelStrategy", "onCancelStrategyWrapper", &onCancelStrategyWrapper,
+                        nRequestId, remark, result, error);
+}
+
+void KvTraderApiImplement::answerCommandCancel(const char* handler, const char* wrapperName,
+                                               CommandCancelWrapper wrapper, int nRequestId,
+                                               const std::string& remark,
+                                               const utils::QZError& result, bson::BSONObj error) {
     KvTraderApiCallback* callback = m_pCallback.load();
     if (callback == nullptr) {
         QZ_LOG_FATAL("callback is null");
@@ -178,18 +140,17 @@ void KvTraderApiImplement::onCancelStrategy(int nRequestId, const std::string& r
     if (error.objsize() > 5) {
         parseErrorBson(error, answer);
     } else if (result.errorID() == 0) {
-        QZ_LOG_INFO("[onCancelStrategy] cancel success. nRequestID: {0}, remark: {1}", nRequestId,
+        QZ_LOG_INFO("[{0}] cancel success. nRequestID: {1}, remark: {2}", handler, nRequestId,
                     remark);
-        postDeliveryTask(m_pCallbackStrand, "onCancelStrategyWrapper", &onCancelStrategyWrapper,
-                         callback, nRequestId, remark, answer);
+        postDeliveryTask(m_pCallbackStrand, wrapperName, wrapper, callback, nRequestId, remark,
+                         answer);
         return;
     } else {
         answer = makeKvErrorMsg(result.errorID(), result.errorMsg());
     }
-    QZ_LOG_INFO("[onCancelStrategy] cancel failure. nRequestID: {0}, remark: {1}, errorMsg: {2}",
+    QZ_LOG_INFO("[{0}] cancel failure. nRequestID: {1}, remark: {2}, errorMsg: {3}", handler,
                 nRequestId, remark, error.isEmpty() ? std::string("{}") : error.jsonString());
-    postDeliveryTask(m_pCallbackStrand, "onCancelStrategyWrapper", &onCancelStrategyWrapper,
-                     callback, nRequestId, remark, answer);
+    postDeliveryTask(m_pCallbackStrand, wrapperName, wrapper, callback, nRequestId, remark, answer);
 }
 
 void KvTraderApiImplement::cancelSync(int nOrderID, KvError& error, const char* accountKey) {
@@ -222,85 +183,68 @@ void KvTraderApiImplement::cancelSync(int nOrderID, KvError& error, const char* 
 void KvTraderApiImplement::cancelOrder(const char* accountID, const char* orderSysID,
                                        const char* exchangeID, const char* instrumentID,
                                        int nRequestId, const char* accountKey) {
-    KvTraderApiCallback* callback = m_pCallback.load();
-    if (callback == nullptr) {
-        QZ_LOG_FATAL("callback is null");
-        return;
-    }
-    auto record =
-        makeCancelOrderRecord(accountID, orderSysID, exchangeID, instrumentID, accountKey, true);
-    if (!record) {
-        const KvError error = makeKvErrorMsg(200004, ACCOUNT_NOT_FOUND);
-        QZ_LOG_INFO("[onCancelOrder] cancelOrder failure. nRequestID: {0}, errorMsg: {1}",
-                    nRequestId, error.errorMsg());
-        postTo(m_pCallbackStrand, [this, nRequestId, error]() {
-            KvTraderApiCallback* cb = m_pCallback.load();
-            if (cb != nullptr) {
-                cb->onCancelOrder(nRequestId, error);
-            }
-        });
-        return;
-    }
-    boost::shared_ptr<std::atomic<bool>> alive;
-    {
-        std::lock_guard<std::mutex> lock(m_lifeMutex);
-        alive = m_pAlive;
-    }
-    const r_int64 seq = cancel_async(
-        record, false,
-        [this, alive, nRequestId](const utils::QZError& result, const qzservice::IDataPtr& response,
-                                  bson::BSONObj error) {
-            if (alive && alive->load()) {
-                onCancelOrder(result, response, error, nRequestId);
-            }
-        },
-        2, 0);
-    QZ_LOG_INFO(
-        "[REQ] seq: {0} [cancelOrder] orderSyeId: {1}, exchangeId: {2}, instrumentId: {3}, "
-        "nRequestId: {4}",
-        seq, text(orderSysID), text(exchangeID), text(instrumentID), nRequestId);
+    sendOrderCancel(accountID, orderSysID, exchangeID, instrumentID, nRequestId, accountKey, false);
 }
 
 void KvTraderApiImplement::cancelStrategyOrder(const char* accountID, const char* orderSysID,
                                                const char* exchangeID, const char* instrumentID,
                                                int nRequestId, const char* accountKey) {
-    KvTraderApiCallback* callback = m_pCallback.load();
-    if (callback == nullptr) {
+    sendOrderCancel(accountID, orderSysID, exchangeID, instrumentID, nRequestId, accountKey, true);
+}
+
+void KvTraderApiImplement::postOrderCancelAnswer(int nRequestId, const KvError& answer,
+                                                 bool strategy) {
+    postTo(m_pCallbackStrand, [this, nRequestId, answer, strategy]() {
+        KvTraderApiCallback* cb = m_pCallback.load();
+        if (cb == nullptr) {
+            return;
+        }
+        if (strategy) {
+            cb->onCancelStrategyOrder(nRequestId, answer);
+        } else {
+            cb->onCancelOrder(nRequestId, answer);
+        }
+    });
+}
+
+void KvTraderApiImplement::sendOrderCancel(const char* accountID, const char* orderSysID,
+                                           const char* exchangeID, const char* instrumentID,
+                                           int nRequestId, const char* accountKey, bool strategy) {
+    if (m_pCallback.load() == nullptr) {
         QZ_LOG_FATAL("callback is null");
         return;
     }
-    auto record =
-        makeCancelOrderRecord(accountID, orderSysID, exchangeID, instrumentID, accountKey, false);
+    // Only the ordinary form carries the order's tag.
+    auto record = makeCancelOrderRecord(accountID, orderSysID, exchangeID, instrumentID, accountKey,
+                                        !strategy);
     if (!record) {
         const KvError error = makeKvErrorMsg(200004, ACCOUNT_NOT_FOUND);
-        QZ_LOG_INFO("[onCancelStrategyOrder] cancelOrder failure. nRequestID: {0}, errorMsg: {1}",
-                    nRequestId, error.errorMsg());
-        postTo(m_pCallbackStrand, [this, nRequestId, error]() {
-            KvTraderApiCallback* cb = m_pCallback.load();
-            if (cb != nullptr) {
-                cb->onCancelStrategyOrder(nRequestId, error);
-            }
-        });
+        QZ_LOG_INFO("[{0}] cancelOrder failure. nRequestID: {1}, errorMsg: {2}",
+                    strategy ? "onCancelStrategyOrder" : "onCancelOrder", nRequestId,
+                    error.errorMsg());
+        postOrderCancelAnswer(nRequestId, error, strategy);
         return;
     }
-    boost::shared_ptr<std::atomic<bool>> alive;
-    {
-        std::lock_guard<std::mutex> lock(m_lifeMutex);
-        alive = m_pAlive;
-    }
+    const boost::shared_ptr<std::atomic<bool>> alive = cancelAliveFlag();
     const r_int64 seq = cancel_async(
-        record, true,
-        [this, alive, nRequestId](const utils::QZError& result, const qzservice::IDataPtr& response,
-                                  bson::BSONObj error) {
+        record, strategy,
+        [this, alive, nRequestId, strategy](const utils::QZError& result,
+                                            const qzservice::IDataPtr& response,
+                                            bson::BSONObj error) {
             if (alive && alive->load()) {
-                onCancelStrategyOrder(result, response, error, nRequestId);
+                if (strategy) {
+                    onCancelStrategyOrder(result, response, error, nRequestId);
+                } else {
+                    onCancelOrder(result, response, error, nRequestId);
+                }
             }
         },
         2, 0);
     QZ_LOG_INFO(
-        "[REQ] seq: {0} [cancelStrategyOrder] orderSyeId: {1}, exchangeId: {2}, instrumentId: "
-        "{3}, nRequestId: {4}",
-        seq, text(orderSysID), text(exchangeID), text(instrumentID), nRequestId);
+        "[REQ] seq: {0} [{1}] orderSyeId: {2}, exchangeId: {3}, instrumentId: {4}, "
+        "nRequestId: {5}",
+        seq, strategy ? "cancelStrategyOrder" : "cancelOrder", text(orderSysID), text(exchangeID),
+        text(instrumentID), nRequestId);
 }
 
 void KvTraderApiImplement::onCancelOrder(const utils::QZError& result,
@@ -309,55 +253,35 @@ void KvTraderApiImplement::onCancelOrder(const utils::QZError& result,
     if (nRequestId == CANCEL_TRACKING_REQUEST_ID) {
         return;
     }
-    if (m_pCallback.load() == nullptr) {
-        QZ_LOG_FATAL("callback is null");
-        return;
-    }
-    KvError answer;
-    if (error.objsize() > 5) {
-        parseErrorBson(error, answer);
-    } else if (result.errorID() == 0) {
-        QZ_LOG_INFO("[onCancelOrder] cancelOrder success. nRequestID: {0}", nRequestId);
-    } else {
-        answer = makeKvErrorMsg(result.errorID(), result.errorMsg());
-    }
-    if (answer.errorID() != 0 || error.objsize() > 5) {
-        QZ_LOG_INFO("[onCancelOrder] cancelOrder failure. nRequestID: {0}, errorMsg: {1}",
-                    nRequestId, answer.errorMsg());
-    }
-    postTo(m_pCallbackStrand, [this, nRequestId, answer]() {
-        KvTraderApiCallback* cb = m_pCallback.load();
-        if (cb != nullptr) {
-            cb->onCancelOrder(nRequestId, answer);
-        }
-    });
+    answerOrderCancel(result, error, nRequestId, false);
 }
 
 void KvTraderApiImplement::onCancelStrategyOrder(const utils::QZError& result,
                                                  const qzservice::IDataPtr& /*response*/,
                                                  bson::BSONObj error, int nRequestId) {
+    answerOrderCancel(result, error, nRequestId, true);
+}
+
+void KvTraderApiImplement::answerOrderCancel(const utils::QZError& result, bson::BSONObj error,
+                                             int nRequestId, bool strategy) {
     if (m_pCallback.load() == nullptr) {
         QZ_LOG_FATAL("callback is null");
         return;
     }
+    const char* const handler = strategy ? "onCancelStrategyOrder" : "onCancelOrder";
     KvError answer;
     if (error.objsize() > 5) {
         parseErrorBson(error, answer);
     } else if (result.errorID() == 0) {
-        QZ_LOG_INFO("[onCancelStrategyOrder] cancelOrder success. nRequestID: {0}", nRequestId);
+        QZ_LOG_INFO("[{0}] cancelOrder success. nRequestID: {1}", handler, nRequestId);
     } else {
         answer = makeKvErrorMsg(result.errorID(), result.errorMsg());
     }
     if (answer.errorID() != 0 || error.objsize() > 5) {
-        QZ_LOG_INFO("[onCancelStrategyOrder] cancelOrder failure. nRequestID: {0}, errorMsg: {1}",
+        QZ_LOG_INFO("[{0}] cancelOrder failure. nRequestID: {1}, errorMsg: {2}", handler,
                     nRequestId, answer.errorMsg());
     }
-    postTo(m_pCallbackStrand, [this, nRequestId, answer]() {
-        KvTraderApiCallback* cb = m_pCallback.load();
-        if (cb != nullptr) {
-            cb->onCancelStrategyOrder(nRequestId, answer);
-        }
-    });
+    postOrderCancelAnswer(nRequestId, answer, strategy);
 }
 
 void KvTraderApiImplement::cancelOrderSync(const char* accountID, const char* orderSysID,

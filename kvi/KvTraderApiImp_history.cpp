@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <locale>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -43,17 +42,6 @@ const char* shown(const char* value) {
 
 bool present(const char* date) {
     return date != nullptr && date[0] != '\0';
-}
-
-// The classic locale with the environment's character classification; an environment whose
-// locale cannot be made leaves the process locale as it was.
-void setQueryLocale() {
-    try {
-        std::locale::global(
-            std::locale(std::locale::classic(), std::locale(""), std::locale::ctype));
-    } catch (const std::exception& e) {
-        QZ_LOG_WARN("the environment's locale cannot be used: {0}", e.what());
-    }
 }
 
 // Copies `value` into a fixed text of `capacity` bytes, cut and always NUL-ended.
@@ -115,41 +103,6 @@ KvTraderApiImplement::ItsmQueryReqPtr makeHistoryRequest(const qzservice::CAccou
 
 // ------------------------------------------------------------------ shared steps
 
-qzservice::CAccountInfoPtr KvTraderApiImplement::resolveQueryAccount(const std::string& accountID,
-                                                                     std::string& accountKey) {
-    std::lock_guard<std::recursive_mutex> lock(m_accountMapMutex);
-    auto it = m_mapAccountInfo.find(accountKey);
-    if (it != m_mapAccountInfo.end()) {
-        return it->second;
-    }
-    qzservice::CAccountInfoPtr found;
-    for (const auto& alias : m_mapAccountAlias) {
-        if (alias.second == accountID) {
-            accountKey = alias.first;  // the last match in key order decides
-            auto match = m_mapAccountInfo.find(alias.first);
-            found = match != m_mapAccountInfo.end() ? match->second : qzservice::CAccountInfoPtr();
-        }
-    }
-    return found;
-}
-
-bool KvTraderApiImplement::checkHistoryLogin(const std::string& accountKey, KvError& error) {
-    if (getLoginSyncStatus()) {
-        return true;
-    }
-    std::lock_guard<std::mutex> lock(m_loginStatusMutex);
-    auto it = m_mapAccountLoginStatus.find(accountKey);
-    if (it == m_mapAccountLoginStatus.end()) {
-        error = KvError(300000, "查询账号未登录");
-        return false;
-    }
-    if (it->second != 0 && it->second != 6) {
-        error = KvError(300000, "查询账号未登录成功并且不处于休市状态");
-        return false;
-    }
-    return true;
-}
-
 void KvTraderApiImplement::fillHistoryRemark(char* remark, std::size_t capacity,
                                              const char* recordDate, int orderID,
                                              const std::string& tradeDay) {
@@ -200,7 +153,7 @@ void requestHistory(KvTraderApiImplement& api, const char* accountID, const char
     const std::string hostKey = shown(accountKey);
     std::string key = hostKey;
     auto collected = boost::make_shared<std::vector<qzservice::IDataPtr>>();
-    const qzservice::CAccountInfoPtr account = api.resolveQueryAccount(accountID_, key);
+    const qzservice::CAccountInfoPtr account = api.lookupQueryAccount(accountID_, key);
     KvError failure(0, std::string());
     if (!account) {
         failure = KvError(200004, ACCOUNT_NOT_FOUND_TEXT);
@@ -209,8 +162,8 @@ void requestHistory(KvTraderApiImplement& api, const char* accountID, const char
                  Family::REQUEST, accountID_.c_str(), hostKey.c_str(), shown(startDate),
                  shown(endDate));
     } else {
-        setQueryLocale();
-        if (!api.checkHistoryLogin(key, failure)) {
+        KvTraderApiImplement::adoptQueryLocale();
+        if (!api.checkQueryLogin(key, failure)) {
             qzStdLog(utils::LL_INFO,
                      "%s failure. accountID: %s, actKey: %s, startDate: %s, endDate: %s "
                      "errorMsg: %s",
@@ -366,7 +319,7 @@ std::vector<typename Family::Struct> requestHistorySync(
     const std::string accountID_ = shown(accountID);
     const std::string hostKey = shown(accountKey);
     std::string key = hostKey;
-    const qzservice::CAccountInfoPtr account = api.resolveQueryAccount(accountID_, key);
+    const qzservice::CAccountInfoPtr account = api.lookupQueryAccount(accountID_, key);
     if (!account) {
         error = KvError(-1, SYNC_ACCOUNT_NOT_FOUND_TEXT);
         qzStdLog(utils::LL_INFO,
@@ -374,12 +327,12 @@ std::vector<typename Family::Struct> requestHistorySync(
                  syncName, accountID_.c_str(), hostKey.c_str(), shown(startDate), shown(endDate));
         return std::vector<Struct>();
     }
-    setQueryLocale();
+    KvTraderApiImplement::adoptQueryLocale();
     if (ownKey) {
         key = KvTraderApiImplement::accountKeyOf(*account);
     }
     KvError failure(0, std::string());
-    if (!api.checkHistoryLogin(key, failure)) {
+    if (!api.checkQueryLogin(key, failure)) {
         error = failure;
         qzStdLog(utils::LL_INFO,
                  "%s failure. accountID: %s, actKey: %s, startDate: %s, endDate: %s errorMsg: %s",
@@ -489,7 +442,7 @@ void KvTraderApiImplement::reqHistoryPositionStatics(const char* accountID, cons
     const std::string hostKey = shown(accountKey);
     std::string key = hostKey;
     auto collected = boost::make_shared<std::vector<qzservice::IDataPtr>>();
-    const qzservice::CAccountInfoPtr account = resolveQueryAccount(accountID_, key);
+    const qzservice::CAccountInfoPtr account = lookupQueryAccount(accountID_, key);
     KvError failure(0, std::string());
     if (!account) {
         failure = KvError(200004, ACCOUNT_NOT_FOUND_TEXT);
@@ -498,8 +451,8 @@ void KvTraderApiImplement::reqHistoryPositionStatics(const char* accountID, cons
                  "endDate: %s 未找到账号 ",
                  accountID_.c_str(), hostKey.c_str(), shown(startDate), shown(endDate));
     } else {
-        setQueryLocale();
-        if (!checkHistoryLogin(accountKeyOf(*account), failure)) {
+        KvTraderApiImplement::adoptQueryLocale();
+        if (!checkQueryLogin(accountKeyOf(*account), failure)) {
             qzStdLog(utils::LL_INFO,
                      "reqHistoryPositionStatics failure. accountID: %s, actKey: %s, startDate: "
                      "%s, endDate: %s errorMsg: %s",
@@ -639,7 +592,7 @@ bool prepareBlocking(KvTraderApiImplement& api, const char* name, const char* ac
     const std::string accountID_ = shown(accountID);
     const std::string hostKey = shown(accountKey);
     key = hostKey;
-    account = api.resolveQueryAccount(accountID_, key);
+    account = api.lookupQueryAccount(accountID_, key);
     if (!account) {
         error = KvError(-1, SYNC_ACCOUNT_NOT_FOUND_TEXT);
         qzStdLog(utils::LL_INFO,
@@ -647,9 +600,9 @@ bool prepareBlocking(KvTraderApiImplement& api, const char* name, const char* ac
                  name, accountID_.c_str(), hostKey.c_str(), shown(startDate), shown(endDate));
         return false;
     }
-    setQueryLocale();
+    KvTraderApiImplement::adoptQueryLocale();
     KvError failure(0, std::string());
-    if (!api.checkHistoryLogin(KvTraderApiImplement::accountKeyOf(*account), failure)) {
+    if (!api.checkQueryLogin(KvTraderApiImplement::accountKeyOf(*account), failure)) {
         error = failure;
         qzStdLog(utils::LL_INFO,
                  "%s failure. accountID: %s, actKey: %s, startDate: %s, endDate: %s errorMsg: %s",
@@ -689,87 +642,66 @@ bool queryBlocking(KvTraderApiImplement& api, const KvTraderApiImplement::ItsmQu
     return true;
 }
 
-}  // namespace
-
-std::vector<CPositionStatics> KvTraderApiImplement::reqHistoryPositionStaticsSync(
-    const char* accountID, const char* startDate, const char* endDate, KvError& error,
-    const char* accountKey) {
+// The blocking forms answering every record of one type; `complete` finishes each converted
+// record.
+template <class T, class Complete>
+std::vector<T> historySync(KvTraderApiImplement& api, const char* name, int typeId, bool sameDay,
+                           const char* accountID, const char* startDate, const char* endDate,
+                           KvError& error, const char* accountKey, Complete complete) {
     // A reused error value must not report an earlier failure after a success.
     error = KvError(0, std::string());
-    std::vector<CPositionStatics> result;
+    std::vector<T> result;
     qzservice::CAccountInfoPtr account;
     std::string key;
-    if (!prepareBlocking(*this, "reqHistoryPositionStaticsSync", accountID, startDate, endDate,
-                         accountKey, true, error, account, key)) {
+    if (!prepareBlocking(api, name, accountID, startDate, endDate, accountKey, sameDay, error,
+                         account, key)) {
         return result;
     }
-    auto request = makeHistoryRequest(account, 547, startDate, endDate, HISTORY_SYNC_COUNT);
+    auto request = makeHistoryRequest(account, typeId, startDate, endDate,
+                                      KvTraderApiImplement::HISTORY_SYNC_COUNT);
     std::vector<qzservice::IDataPtr> records;
-    const bool ok = queryBlocking(*this, request, records, error);
-    qzStdLog(utils::LL_INFO,
-             "[REQ] reqHistoryPositionStaticsSync. accountID: %s, actKey: %s, startDate: %s, "
-             "endDate: %s",
-             shown(accountID), shown(accountKey), shown(startDate), shown(endDate));
+    const bool ok = queryBlocking(api, request, records, error);
+    qzStdLog(utils::LL_INFO, "[REQ] %s. accountID: %s, actKey: %s, startDate: %s, endDate: %s",
+             name, shown(accountID), shown(accountKey), shown(startDate), shown(endDate));
     if (!ok) {
-        qzStdLog(utils::LL_INFO,
-                 "[RSP] reqHistoryPositionStaticsSync. accountID: %s, actKey: %s,  error:%d,%s",
+        qzStdLog(utils::LL_INFO, "[RSP] %s. accountID: %s, actKey: %s,  error:%d,%s", name,
                  shown(accountID), shown(accountKey), error.errorID(), error.errorMsg());
         return result;
     }
     for (const auto& record : records) {
-        CPositionStatics s;
+        T s;
         if (record) {
             to_kvi_struct(record, s);
         }
-        fillHistorySecuAccount(s.m_nBrokerType, s.m_strSecuAccount, sizeof(s.m_strSecuAccount),
-                               s.m_strAccountKey, s.m_strExchangeID);
+        complete(s);
         result.push_back(s);
     }
     if (!result.empty()) {
-        qzStdLog(utils::LL_INFO,
-                 "[RSP] reqHistoryPositionStaticsSync accountID: %s, actKey: %s, size: %d",
+        qzStdLog(utils::LL_INFO, "[RSP] %s accountID: %s, actKey: %s, size: %d", name,
                  shown(accountID), shown(accountKey), static_cast<int>(result.size()));
     }
     return result;
 }
 
+}  // namespace
+
+std::vector<CPositionStatics> KvTraderApiImplement::reqHistoryPositionStaticsSync(
+    const char* accountID, const char* startDate, const char* endDate, KvError& error,
+    const char* accountKey) {
+    return historySync<CPositionStatics>(
+        *this, "reqHistoryPositionStaticsSync", 547, true, accountID, startDate, endDate, error,
+        accountKey, [this](CPositionStatics& s) {
+            fillHistorySecuAccount(s.m_nBrokerType, s.m_strSecuAccount, sizeof(s.m_strSecuAccount),
+                                   s.m_strAccountKey, s.m_strExchangeID);
+        });
+}
+
 std::vector<CAccountDetail> KvTraderApiImplement::reqHistoryAccountDetailSync(
     const char* accountID, const char* startDate, const char* endDate, KvError& error,
     const char* accountKey) {
-    error = KvError(0, std::string());
-    std::vector<CAccountDetail> result;
-    qzservice::CAccountInfoPtr account;
-    std::string key;
-    if (!prepareBlocking(*this, "reqHistoryAccountDetailSync", accountID, startDate, endDate,
-                         accountKey, false, error, account, key)) {
-        return result;
-    }
-    auto request = makeHistoryRequest(account, 543, startDate, endDate, HISTORY_SYNC_COUNT);
-    std::vector<qzservice::IDataPtr> records;
-    const bool ok = queryBlocking(*this, request, records, error);
-    qzStdLog(utils::LL_INFO,
-             "[REQ] reqHistoryAccountDetailSync. accountID: %s, actKey: %s, startDate: %s, "
-             "endDate: %s",
-             shown(accountID), shown(accountKey), shown(startDate), shown(endDate));
-    if (!ok) {
-        qzStdLog(utils::LL_INFO,
-                 "[RSP] reqHistoryAccountDetailSync. accountID: %s, actKey: %s,  error:%d,%s",
-                 shown(accountID), shown(accountKey), error.errorID(), error.errorMsg());
-        return result;
-    }
-    for (const auto& record : records) {
-        CAccountDetail s;
-        if (record) {
-            to_kvi_struct(record, s);
-        }
-        result.push_back(s);
-    }
-    if (!result.empty()) {
-        qzStdLog(utils::LL_INFO,
-                 "[RSP] reqHistoryAccountDetailSync accountID: %s, actKey: %s, size: %d",
-                 shown(accountID), shown(accountKey), static_cast<int>(result.size()));
-    }
-    return result;
+    return historySync<CAccountDetail>(*this, "reqHistoryAccountDetailSync", 543, false, accountID,
+                                       startDate, endDate, error, accountKey,
+                                       [](CAccountDetail&) {});
 }
 
 std::vector<CPositionStatics> KvTraderApiImplement::reqHistoryPositionStaticsSyncWithProductId(
@@ -813,7 +745,7 @@ std::vector<CPositionStatics> KvTraderApiImplement::reqHistoryPositionStaticsSyn
             }
         }
         std::string key = productKey;
-        const qzservice::CAccountInfoPtr account = resolveQueryAccount(accountID, key);
+        const qzservice::CAccountInfoPtr account = lookupQueryAccount(accountID, key);
         if (!account) {
             qzStdLog(utils::LL_INFO,
                      "reqHistoryPositionStaticsSyncWithProductId failure. accountID: %s, "
@@ -823,11 +755,11 @@ std::vector<CPositionStatics> KvTraderApiImplement::reqHistoryPositionStaticsSyn
                 -1, "reqHistoryPositionStaticsSyncWithProductId failure, 未找到账号: " + accountID);
             continue;
         }
-        setQueryLocale();
+        KvTraderApiImplement::adoptQueryLocale();
         // Each account is checked afresh: one account that is logged out does not keep the
         // others of the product from being queried.
         KvError failure(0, std::string());
-        if (!checkHistoryLogin(productKey, failure)) {
+        if (!checkQueryLogin(productKey, failure)) {
             qzStdLog(utils::LL_INFO,
                      "reqHistoryPositionStaticsSyncWithProductId failure. accountID: %s, "
                      "actKey: %s, productId: %d, errorMsg: %s",

@@ -175,7 +175,7 @@ void KvTraderApiImplement::reqProductData(int nRequestId) {
     for (const auto& entry : m_mapAccountInfo) {
         KvError check(0, std::string());
         auto product = m_mapAccountProductId.find(entry.first);
-        if (checkHistoryLogin(entry.first, check)) {
+        if (checkQueryLogin(entry.first, check)) {
             queries.emplace_back(entry.first, entry.second);
             if (product != m_mapAccountProductId.end()) {
                 m_requestId2ProductIDs[nRequestId].insert(product->second);
@@ -371,7 +371,7 @@ std::vector<CProductData> KvTraderApiImplement::reqProductDataSync(KvError& erro
                 productOf[entry.first] = product->second;
             }
             KvError check(0, std::string());
-            if (checkHistoryLogin(entry.first, check)) {
+            if (checkQueryLogin(entry.first, check)) {
                 queries.emplace_back(entry.first, entry.second);
                 continue;
             }

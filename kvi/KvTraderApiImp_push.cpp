@@ -45,6 +45,7 @@ constexpr int TYPE_CREDIT_DETAIL = 16842;
 constexpr int BROKER_FUTURES = 1;
 constexpr int BROKER_STOCK = 2;
 constexpr int BROKER_CREDIT = 3;
+constexpr int BROKER_FUTURES_OPTION = 5;
 // Task states: above CANCELLED a task has failed; ABNORMAL ends its command as well.
 constexpr int TASK_STATUS_CANCELLED = 8;
 constexpr int TASK_STATUS_ABNORMAL = 10;
@@ -621,6 +622,15 @@ void KvTraderApiImplement::doOnPushData(const qzservice::CAccountInfoPtr& accoun
             fillRemark(detail.m_strRemark, getRemark(detail.m_nCommandID));
             fillRemark(detail.m_strCmdLog1, getRemark1(detail.m_nCommandID));
             fillStockHolder(*this, detail);
+            if ((detail.m_nBrokerType == BROKER_FUTURES ||
+                 detail.m_nBrokerType == BROKER_FUTURES_OPTION) &&
+                !typed->m_strOrderSysID.empty()) {
+                const std::string accountKey(
+                    detail.m_strAccountKey,
+                    strnlen(detail.m_strAccountKey, sizeof(detail.m_strAccountKey)));
+                completeDirectOrder(callback, accountKey, typed->m_strOrderRef,
+                                    typed->m_strOrderSysID);
+            }
             const std::string line = CsvOrderLog::orderDetailLine(detail);
             postTo(m_pCallbackStrand, [line]() { CsvOrderLog::instance().write(line); });
             const double start = utils::clockMSec();

@@ -29,28 +29,6 @@ namespace {
 constexpr int BROKER_FUTURES = 1;
 constexpr int BROKER_CREDIT = 3;
 
-template <size_t N>
-void copyText(char (&field)[N], const std::string& text) {
-    const size_t n = text.size() < N - 1 ? text.size() : N - 1;
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-}
-
-// Character classification follows the environment (texts of the server are in its
-// encoding), everything else stays classic.
-void adoptQueryLocale() {
-    try {
-        std::locale::global(
-            std::locale(std::locale::classic(), std::locale(""), std::locale::ctype));
-    } catch (const std::exception& e) {
-        QZ_LOG_WARN("the environment's locale cannot be used: {0}", e.what());
-    }
-}
-
-double zeroIfUnset(double value) {
-    return value == DBL_MAX ? 0.0 : value;
-}
-
 template <class T>
 using RecordWrapper = void (*)(KvTraderApiCallback*, const std::string&, int, const std::string&,
                                const boost::optional<T>&, bool, const KvError&);
@@ -144,15 +122,15 @@ template <class T>
 struct AccountTexts {
     const Answer* a;
     void operator()(T& item, const qzservice::IDataPtr&) const {
-        copyText(item.m_strAccountID, a->accountID);
-        copyText(item.m_strAccountKey, a->accountKey);
+        KvTraderApiImplement::copyQueryText(item.m_strAccountID, a->accountID);
+        KvTraderApiImplement::copyQueryText(item.m_strAccountKey, a->accountKey);
     }
 };
 
 struct ReferenceRateAccount {
     const Answer* a;
     void operator()(CReferenceRate& item, const qzservice::IDataPtr&) const {
-        copyText(item.m_strAccountID, a->accountID);
+        KvTraderApiImplement::copyQueryText(item.m_strAccountID, a->accountID);
     }
 };
 
@@ -171,18 +149,39 @@ void logAccountDetail(const CAccountDetail& d, const std::string& accountKey) {
         "m_dAvailableSZ: %.3f, m_dUsedMargin: %.3f, m_dRoyalty: %.3f, m_dDaysProfit: %.3f, "
         "m_nProductId: %d, m_dAssetBalance: %.3f, m_dRiskDegree: %.3f, m_dInitCloseMoney: %.3f",
         d.m_strAccountID, accountKey.c_str(), d.m_nBrokerType, d.m_strTradingDate,
-        d.m_dFrozenMargin, d.m_dFrozenCash, d.m_dFrozenCommission, zeroIfUnset(d.m_dRisk), d.m_dNav,
-        d.m_dPreBalance, d.m_dBalance, d.m_dAvailable, d.m_dCommission, d.m_dPositionProfit,
-        d.m_dCloseProfit, d.m_dCashIn, d.m_dCurrMargin, d.m_dInstrumentValue, d.m_dDeposit,
-        d.m_dWithdraw, d.m_dCredit, d.m_dMortgage, d.m_dStockValue, d.m_dLoanValue, d.m_dFundValue,
-        d.m_dRepurchaseValue, d.m_dLongValue, d.m_dShortValue, d.m_dNetValue, d.m_dAssureAsset,
-        d.m_dTotalDebit, d.m_dPremiumNetExpense, zeroIfUnset(d.m_dEnableMargin), d.m_dFetchBalance,
-        d.m_dAvailableSH, d.m_dAvailableSZ, zeroIfUnset(d.m_dUsedMargin), d.m_dRoyalty,
-        d.m_dDaysProfit, d.m_nProductId, zeroIfUnset(d.m_dAssetBalance),
-        zeroIfUnset(d.m_dRiskDegree), zeroIfUnset(d.m_dInitCloseMoney));
+        d.m_dFrozenMargin, d.m_dFrozenCash, d.m_dFrozenCommission,
+        KvTraderApiImplement::zeroIfUnset(d.m_dRisk), d.m_dNav, d.m_dPreBalance, d.m_dBalance,
+        d.m_dAvailable, d.m_dCommission, d.m_dPositionProfit, d.m_dCloseProfit, d.m_dCashIn,
+        d.m_dCurrMargin, d.m_dInstrumentValue, d.m_dDeposit, d.m_dWithdraw, d.m_dCredit,
+        d.m_dMortgage, d.m_dStockValue, d.m_dLoanValue, d.m_dFundValue, d.m_dRepurchaseValue,
+        d.m_dLongValue, d.m_dShortValue, d.m_dNetValue, d.m_dAssureAsset, d.m_dTotalDebit,
+        d.m_dPremiumNetExpense, KvTraderApiImplement::zeroIfUnset(d.m_dEnableMargin),
+        d.m_dFetchBalance, d.m_dAvailableSH, d.m_dAvailableSZ,
+        KvTraderApiImplement::zeroIfUnset(d.m_dUsedMargin), d.m_dRoyalty, d.m_dDaysProfit,
+        d.m_nProductId, KvTraderApiImplement::zeroIfUnset(d.m_dAssetBalance),
+        KvTraderApiImplement::zeroIfUnset(d.m_dRiskDegree),
+        KvTraderApiImplement::zeroIfUnset(d.m_dInitCloseMoney));
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Shared by the query files
+
+// Character classification follows the environment (texts of the server are in its
+// encoding), everything else stays classic.
+void KvTraderApiImplement::adoptQueryLocale() {
+    try {
+        std::locale::global(
+            std::locale(std::locale::classic(), std::locale(""), std::locale::ctype));
+    } catch (const std::exception& e) {
+        QZ_LOG_WARN("the environment's locale cannot be used: {0}", e.what());
+    }
+}
+
+double KvTraderApiImplement::zeroIfUnset(double value) {
+    return value == DBL_MAX ? 0.0 : value;
+}
 
 // ---------------------------------------------------------------------------------------
 // Request side
@@ -252,7 +251,7 @@ void KvTraderApiImplement::reqData(const char* accountID, int nRequestId, int ty
                                          std::vector<qzservice::IDataPtr>(), bson::BSONObj()));
         return;
     }
-    adoptQueryLocale();
+    KvTraderApiImplement::adoptQueryLocale();
     KvError check(0, "");
     if (!checkQueryLogin(account->getKey(), check)) {
         const utils::QZError failure = makeQzErrorMsg(300000, check.errorMsg());
@@ -547,7 +546,7 @@ void deliverAccountFunds(KvTraderApiImplement& api, const Answer& a,
             detail.m_nProductId = productId;
         }
         if (detail.m_strTradingDate[0] == '\0' && futures) {
-            copyText(detail.m_strTradingDate, futures->m_strTradingDay);
+            KvTraderApiImplement::copyQueryText(detail.m_strTradingDate, futures->m_strTradingDay);
         }
         logAccountDetail(detail, a.accountKey);
         if (a.batch) {
@@ -587,8 +586,8 @@ void deliverBanks(const Answer& a, const std::vector<qzservice::IDataPtr>& recor
         for (const auto& entry : banks->value) {
             CQueryBankInfo info;
             to_kvi_struct(entry, info);
-            copyText(info.m_strAccountID, a.accountID);
-            copyText(info.m_strAccountKey, a.accountKey);
+            KvTraderApiImplement::copyQueryText(info.m_strAccountID, a.accountID);
+            KvTraderApiImplement::copyQueryText(info.m_strAccountKey, a.accountKey);
             list.push_back(info);
         }
         lists.push_back(std::move(list));
@@ -893,7 +892,7 @@ void sendDetailQuery(KvTraderApiImplement& api, const char* op, int typeId, cons
             [bindHandler, id, callerKey, failure]() { bindHandler(id, callerKey, failure); });
         return;
     }
-    adoptQueryLocale();
+    KvTraderApiImplement::adoptQueryLocale();
     KvError check(0, "");
     if (!api.checkQueryLogin(account->getKey(), check)) {
         utils::qzStdLog(utils::LL_INFO, "%s failure. accountID: %s, actKey: %s, errorMsg: %s", op,

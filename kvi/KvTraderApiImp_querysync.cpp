@@ -2,10 +2,8 @@
 // than the request time-out) and gets the records back by value, a failure in its error
 // value. Nothing here waits on a strand of the library, so a host may call them from its
 // callbacks.
-#include <cfloat>
 #include <chrono>
 #include <cstring>
-#include <locale>
 #include <string>
 #include <vector>
 
@@ -21,26 +19,6 @@
 namespace kvi {
 
 namespace {
-
-template <size_t N>
-void copyText(char (&field)[N], const std::string& text) {
-    const size_t n = text.size() < N - 1 ? text.size() : N - 1;
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-}
-
-void adoptQueryLocale() {
-    try {
-        std::locale::global(
-            std::locale(std::locale::classic(), std::locale(""), std::locale::ctype));
-    } catch (const std::exception& e) {
-        QZ_LOG_WARN("the environment's locale cannot be used: {0}", e.what());
-    }
-}
-
-double zeroIfUnset(double value) {
-    return value == DBL_MAX ? 0.0 : value;
-}
 
 // Texts of one blocking operation's log lines.
 struct SyncTexts {
@@ -75,7 +53,7 @@ bool blockingQuery(KvTraderApiImplement& api, const char* accountID, const char*
         utils::qzStdLog(utils::LL_INFO, t.notFound, id.c_str(), callerKey.c_str(), typeId);
         return false;
     }
-    adoptQueryLocale();
+    KvTraderApiImplement::adoptQueryLocale();
     KvError check(0, "");
     if (!api.checkQueryLogin(checkResolvedKey ? resolvedKey : account->getKey(), check)) {
         utils::qzStdLog(utils::LL_INFO, t.checkFailed, id.c_str(), callerKey.c_str(), typeId,
@@ -154,15 +132,17 @@ void logSyncAccountDetail(const CAccountDetail& d) {
         "m_dAvailableSZ: %.3f, m_dUsedMargin: %.3f, m_dRoyalty: %.3f, m_dDaysProfit: %.3f, "
         "m_nProductId: %d, m_dAssetBalance: %.3f, m_dRiskDegree: %.3f, m_dInitCloseMoney: %.3f",
         d.m_strAccountKey, d.m_nBrokerType, d.m_strTradingDate, d.m_dFrozenMargin, d.m_dFrozenCash,
-        d.m_dFrozenCommission, zeroIfUnset(d.m_dRisk), d.m_dNav, d.m_dPreBalance, d.m_dBalance,
-        d.m_dAvailable, d.m_dCommission, d.m_dPositionProfit, d.m_dCloseProfit, d.m_dCashIn,
-        d.m_dCurrMargin, d.m_dInstrumentValue, d.m_dDeposit, d.m_dWithdraw, d.m_dCredit,
-        d.m_dMortgage, d.m_dStockValue, d.m_dLoanValue, d.m_dFundValue, d.m_dRepurchaseValue,
-        d.m_dLongValue, d.m_dShortValue, d.m_dNetValue, d.m_dAssureAsset, d.m_dTotalDebit,
-        d.m_dPremiumNetExpense, zeroIfUnset(d.m_dEnableMargin), d.m_dFetchBalance, d.m_dAvailableSH,
-        d.m_dAvailableSZ, zeroIfUnset(d.m_dUsedMargin), d.m_dRoyalty, d.m_dDaysProfit,
-        d.m_nProductId, zeroIfUnset(d.m_dAssetBalance), zeroIfUnset(d.m_dRiskDegree),
-        zeroIfUnset(d.m_dInitCloseMoney));
+        d.m_dFrozenCommission, KvTraderApiImplement::zeroIfUnset(d.m_dRisk), d.m_dNav,
+        d.m_dPreBalance, d.m_dBalance, d.m_dAvailable, d.m_dCommission, d.m_dPositionProfit,
+        d.m_dCloseProfit, d.m_dCashIn, d.m_dCurrMargin, d.m_dInstrumentValue, d.m_dDeposit,
+        d.m_dWithdraw, d.m_dCredit, d.m_dMortgage, d.m_dStockValue, d.m_dLoanValue, d.m_dFundValue,
+        d.m_dRepurchaseValue, d.m_dLongValue, d.m_dShortValue, d.m_dNetValue, d.m_dAssureAsset,
+        d.m_dTotalDebit, d.m_dPremiumNetExpense,
+        KvTraderApiImplement::zeroIfUnset(d.m_dEnableMargin), d.m_dFetchBalance, d.m_dAvailableSH,
+        d.m_dAvailableSZ, KvTraderApiImplement::zeroIfUnset(d.m_dUsedMargin), d.m_dRoyalty,
+        d.m_dDaysProfit, d.m_nProductId, KvTraderApiImplement::zeroIfUnset(d.m_dAssetBalance),
+        KvTraderApiImplement::zeroIfUnset(d.m_dRiskDegree),
+        KvTraderApiImplement::zeroIfUnset(d.m_dInitCloseMoney));
 }
 
 const SyncTexts ACCOUNT_DETAIL_TEXTS = {
@@ -240,11 +220,11 @@ CAccountDetail KvTraderApiImplement::reqAccountDetailSync(const char* accountID,
         }
         auto named = m_mapProduct.find(detail.m_nProductId);
         if (named != m_mapProduct.end() && named->second) {
-            copyText(detail.m_strProductName, named->second->m_strName);
+            KvTraderApiImplement::copyQueryText(detail.m_strProductName, named->second->m_strName);
         }
     }
     if (detail.m_strTradingDate[0] == '\0' && futures) {
-        copyText(detail.m_strTradingDate, futures->m_strTradingDay);
+        KvTraderApiImplement::copyQueryText(detail.m_strTradingDate, futures->m_strTradingDay);
     }
     logSyncAccountDetail(detail);
     return detail;
@@ -328,7 +308,7 @@ std::vector<Detail> promisedDetails(KvTraderApiImplement& api, const char* op, i
                         id.c_str(), callerKey.c_str());
         return std::vector<Detail>();
     }
-    adoptQueryLocale();
+    KvTraderApiImplement::adoptQueryLocale();
     if (!api.checkQueryLogin(account->getKey(), error)) {
         utils::qzStdLog(utils::LL_INFO, "%s failure. accountID: %s, actKey: %s, errorMsg: %s", op,
                         id.c_str(), callerKey.c_str(), error.errorMsg());

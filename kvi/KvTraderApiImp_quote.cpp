@@ -81,26 +81,7 @@ void KvTraderApiImplement::clearSubScribCode() {
 // Each element of a request tests and marks its code under one hold of the registry's lock, so
 // two host threads asking for the same code at once cannot both send.
 
-void KvTraderApiImplement::subscribQuote(const CSubscribData* pSubscribData, int nRequestId) {
-    KvTraderApiCallback* callback = m_pCallback.load();
-    if (callback == nullptr) {
-        QZ_LOG_FATAL("callback is null");
-        return;
-    }
-    if (pSubscribData == nullptr) {
-        const KvError error(200006, NULL_ARGUMENT_TEXT);
-        postToHost([this, nRequestId, error]() {
-            KvTraderApiCallback* cb = m_pCallback.load();
-            if (cb != nullptr) {
-                onSubscribQuoteWrapper(cb, nRequestId, CSubscribData(), error);
-            }
-        });
-        return;
-    }
-    const CSubscribData data = *pSubscribData;
-    qzStdLog(utils::LL_INFO,
-             "[REQ] [subscribQuote] nRequestId: %d reqData. exchangeId: %s, instrumentId: %s",
-             nRequestId, data.m_strExchangeID, data.m_strInstrumentID);
+void KvTraderApiImplement::subscribeOne(int nRequestId, const CSubscribData& data) {
     const std::string code = codeKey(data);
     bool refuse = false;
     {
@@ -124,64 +105,7 @@ void KvTraderApiImplement::subscribQuote(const CSubscribData* pSubscribData, int
         2, 0);
 }
 
-void KvTraderApiImplement::batchSubscribQuote(const std::vector<CSubscribData>* pSubscribDatas,
-                                              int nRequestId) {
-    if (m_pCallback.load() == nullptr) {
-        QZ_LOG_FATAL("callback is null");
-        return;
-    }
-    if (pSubscribDatas == nullptr) {
-        return;
-    }
-    for (const CSubscribData& data : *pSubscribDatas) {
-        qzStdLog(
-            utils::LL_INFO,
-            "[REQ] [batchSubscribQuote] nRequestId: %d reqData. exchangeId: %s, instrumentId: %s",
-            nRequestId, data.m_strExchangeID, data.m_strInstrumentID);
-        const std::string code = codeKey(data);
-        bool refuse = false;
-        {
-            boost::unique_lock<boost::shared_mutex> lock(m_subScribCodeMutex);
-            if (m_mapSubScribCode.count(code) != 0) {
-                refuse = true;
-            } else {
-                m_mapSubScribCode[code] = false;
-            }
-        }
-        if (refuse) {
-            postToDispatch(boost::bind(&KvTraderApiImplement::onSubscribQuote, this, nRequestId,
-                                       data, utils::QZError(0, std::string()),
-                                       std::string(SUBSCRIBE_REFUSED_TEXT), bson::BSONObj()));
-            continue;
-        }
-        subscribQuote_async(
-            data.m_nPlatformID, data.m_strExchangeID, data.m_strInstrumentID, data.m_eOfferStatus,
-            boost::bind(&KvTraderApiImplement::onSubscribQuote, this, nRequestId, data,
-                        boost::placeholders::_1, boost::placeholders::_2, boost::placeholders::_3),
-            2, 0);
-    }
-}
-
-void KvTraderApiImplement::unSubscribQuote(const CSubscribData* pSubscribData, int nRequestId) {
-    KvTraderApiCallback* callback = m_pCallback.load();
-    if (callback == nullptr) {
-        QZ_LOG_FATAL("callback is null");
-        return;
-    }
-    if (pSubscribData == nullptr) {
-        const KvError error(200006, NULL_ARGUMENT_TEXT);
-        postToHost([this, nRequestId, error]() {
-            KvTraderApiCallback* cb = m_pCallback.load();
-            if (cb != nullptr) {
-                onUnSubscribQuoteWrapper(cb, nRequestId, CSubscribData(), error);
-            }
-        });
-        return;
-    }
-    const CSubscribData data = *pSubscribData;
-    qzStdLog(utils::LL_INFO,
-             "[REQ] [unSubscribQuote] nRequestId: %d reqData. exchangeId: %s, instrumentId: %s",
-             nRequestId, data.m_strExchangeID, data.m_strInstrumentID);
+void KvTraderApiImplement::unSubscribeOne(int nRequestId, const CSubscribData& data) {
     const std::string code = codeKey(data);
     bool send = false;
     {
@@ -205,6 +129,69 @@ void KvTraderApiImplement::unSubscribQuote(const CSubscribData* pSubscribData, i
         2, 0);
 }
 
+namespace {
+
+// The single-code forms: a missing code is answered to the host as a failure.
+void singleQuoteRequest(KvTraderApiImplement& api, const CSubscribData* pSubscribData,
+                        int nRequestId, bool subscribe) {
+    if (api.m_pCallback.load() == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    if (pSubscribData == nullptr) {
+        const KvError error(200006, NULL_ARGUMENT_TEXT);
+        api.postToHost([&api, nRequestId, error, subscribe]() {
+            KvTraderApiCallback* cb = api.m_pCallback.load();
+            if (cb == nullptr) {
+                return;
+            }
+            if (subscribe) {
+                onSubscribQuoteWrapper(cb, nRequestId, CSubscribData(), error);
+            } else {
+                onUnSubscribQuoteWrapper(cb, nRequestId, CSubscribData(), error);
+            }
+        });
+        return;
+    }
+    const CSubscribData data = *pSubscribData;
+    qzStdLog(utils::LL_INFO, "[REQ] [%s] nRequestId: %d reqData. exchangeId: %s, instrumentId: %s",
+             subscribe ? "subscribQuote" : "unSubscribQuote", nRequestId, data.m_strExchangeID,
+             data.m_strInstrumentID);
+    if (subscribe) {
+        api.subscribeOne(nRequestId, data);
+    } else {
+        api.unSubscribeOne(nRequestId, data);
+    }
+}
+
+}  // namespace
+
+void KvTraderApiImplement::subscribQuote(const CSubscribData* pSubscribData, int nRequestId) {
+    singleQuoteRequest(*this, pSubscribData, nRequestId, true);
+}
+
+void KvTraderApiImplement::batchSubscribQuote(const std::vector<CSubscribData>* pSubscribDatas,
+                                              int nRequestId) {
+    if (m_pCallback.load() == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
+    if (pSubscribDatas == nullptr) {
+        return;
+    }
+    for (const CSubscribData& data : *pSubscribDatas) {
+        qzStdLog(
+            utils::LL_INFO,
+            "[REQ] [batchSubscribQuote] nRequestId: %d reqData. exchangeId: %s, instrumentId: %s",
+            nRequestId, data.m_strExchangeID, data.m_strInstrumentID);
+        subscribeOne(nRequestId, data);
+    }
+}
+
+void KvTraderApiImplement::unSubscribQuote(const CSubscribData* pSubscribData, int nRequestId) {
+    singleQuoteRequest(*this, pSubscribData, nRequestId, false);
+}
+
 void KvTraderApiImplement::batchUnSubscribQuote(const std::vector<CSubscribData>* pSubscribDatas,
                                                 int nRequestId) {
     if (m_pCallback.load() == nullptr) {
@@ -218,27 +205,7 @@ void KvTraderApiImplement::batchUnSubscribQuote(const std::vector<CSubscribData>
         qzStdLog(utils::LL_INFO,
                  "[REQ] [batchUnSubscribQuote] nRequestId: %d exchangeId: %s, instrumentId: %s",
                  nRequestId, data.m_strExchangeID, data.m_strInstrumentID);
-        const std::string code = codeKey(data);
-        bool send = false;
-        {
-            boost::unique_lock<boost::shared_mutex> lock(m_subScribCodeMutex);
-            auto it = m_mapSubScribCode.find(code);
-            if (it != m_mapSubScribCode.end() && it->second) {
-                it->second = false;
-                send = true;
-            }
-        }
-        if (!send) {
-            postToDispatch(boost::bind(&KvTraderApiImplement::onUnSubscribQuote, this, nRequestId,
-                                       data, utils::QZError(0, std::string()),
-                                       std::string(UNSUBSCRIBE_REFUSED_TEXT), bson::BSONObj()));
-            continue;
-        }
-        unSubscribQuote_async(
-            data.m_nPlatformID, data.m_strExchangeID, data.m_strInstrumentID, data.m_eOfferStatus,
-            boost::bind(&KvTraderApiImplement::onUnSubscribQuote, this, nRequestId, data,
-                        boost::placeholders::_1, boost::placeholders::_2, boost::placeholders::_3),
-            2, 0);
+        unSubscribeOne(nRequestId, data);
     }
 }
 

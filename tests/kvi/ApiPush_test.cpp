@@ -16,12 +16,14 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <unistd.h>
 
+#include <boost/asio/post.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/thread/shared_mutex.hpp>
 
@@ -79,7 +81,9 @@ struct Host : kvi::KvTraderApiCallback {
     std::vector<kvi::COrderInfo> orders;
     std::vector<kvi::CAccountDetail> funds;
     std::vector<kvi::COrderError> orderErrors;
-    std::vector<std::string> holders;  // shareholder accounts of order details and deals
+    std::vector<std::string> holders;           // shareholder accounts of order details and deals
+    std::vector<std::string> directOrders;      // answers of direct orders, in arrival order
+    std::atomic<int> directOrdersElsewhere{0};  // ... not on the callback strand
     std::atomic<int> cancels{0};
     std::atomic<int> lastCancelRequest{0};
     // Set inside onRtnOrder: whether another thread could take the order tables.
@@ -155,6 +159,19 @@ struct Host : kvi::KvTraderApiCallback {
     }
     void onRtnRCMsg(const char* accountID, const char* key, const char* msg) override {
         note("rc " + std::string(accountID) + " " + (key[0] != '\0' ? "key" : "nokey") + " " + msg);
+    }
+    void onDirectOrder(int nRequestId, const char* sysId, const char* remark,
+                       const kvi::KvError& e) override {
+        if (!api->m_pCallbackStrand || !api->m_pCallbackStrand->running_in_this_thread()) {
+            ++directOrdersElsewhere;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        directOrders.push_back(std::to_string(nRequestId) + " " + sysId + " " + remark + " " +
+                               std::to_string(e.errorID()) + " [" + e.errorMsg() + "]");
+    }
+    std::vector<std::string> directCopy() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return directOrders;
     }
     void onCancel(int nRequestId, const kvi::KvError&) override {
         lastCancelRequest = nRequestId;
@@ -766,6 +783,142 @@ TEST_F(ApiPushTest, DeliveryStatusReachesNobody) {
     api->onPushDeliveryStatus(qzservice::CAccountInfoPtr(), false, "");
     fence("F1");
     EXPECT_EQ(host.copy(), std::vector<std::string>{"funds F1"});
+}
+
+// A pushed order detail of the futures account's direct order: its exchange order id.
+boost::shared_ptr<qzservice::COrderDetail> directDetail(const qzservice::CAccountInfoPtr& account,
+                                                        const std::string& orderRef,
+                                                        const std::string& sysID) {
+    auto detail = boost::make_shared<qzservice::COrderDetail>();
+    detail->m_accountInfo = account;
+    detail->m_strOrderRef = orderRef;
+    detail->m_strOrderSysID = sysID;
+    return detail;
+}
+
+// Returns once every task posted to the callback strand before the call has run.
+void drainCallbackStrand(kvi::KvTraderApiImplement& api) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    boost::asio::post(*api.m_pCallbackStrand, [done] { *done = true; });
+    ASSERT_TRUE(waitFor([&] { return done->load(); }));
+}
+
+size_t pendingDirectOrders(kvi::KvTraderApiImplement& api, const std::string& accountKey) {
+    std::lock_guard<std::recursive_mutex> lock(api.m_directOrderMutex);
+    auto it = api.m_mapDirectOrders.find(accountKey);
+    return it == api.m_mapDirectOrders.end() ? 0 : it->second.size();
+}
+
+// Futures (1) and futures-option (5) accounts: the order detail that brings the exchange order
+// id of a recorded reference answers the direct order once, on the callback strand, with the
+// recorded request id and remark; the entry (and then the account's table) is gone.
+TEST_F(ApiPushTest, FuturesOrderDetailAnswersItsDirectOrderOnce) {
+    const auto futures = makeAccount("F1", "", 1);
+    const auto option = makeAccount("O5", "", 5);
+    ASSERT_TRUE(api->addDirectOrder(futures->getKey(), "R1", 11, "dir-one"));
+    ASSERT_TRUE(api->addDirectOrder(futures->getKey(), "R2", 12, "dir-two"));
+    ASSERT_TRUE(api->addDirectOrder(option->getKey(), "R1", 51, "opt-one"));
+    // A second answer for a reference already held leaves the first entry as it is.
+    EXPECT_FALSE(api->addDirectOrder(futures->getKey(), "R1", 99, "late"));
+
+    pushData(futures, directDetail(futures, "R1", "SYS-A"));
+    pushData(futures, directDetail(futures, "R1", "SYS-A"));  // the same push again
+    pushData(option, directDetail(option, "R1", "SYS-O"));
+    ASSERT_TRUE(waitFor([&] { return host.directCopy().size() >= 2; }));
+    // The futures account still waits for R2; the option account's table is gone.
+    EXPECT_EQ(pendingDirectOrders(*api, futures->getKey()), 1u);
+    {
+        std::lock_guard<std::recursive_mutex> lock(api->m_directOrderMutex);
+        EXPECT_EQ(api->m_mapDirectOrders.count(option->getKey()), 0u);
+    }
+    pushData(futures, directDetail(futures, "R2", "SYS-B"));
+    ASSERT_TRUE(waitFor([&] { return host.directCopy().size() >= 3; }));
+    fence("F9");
+    drainCallbackStrand(*api);
+    const std::vector<std::string> expected = {"11 SYS-A dir-one 0 []", "51 SYS-O opt-one 0 []",
+                                               "12 SYS-B dir-two 0 []"};
+    EXPECT_EQ(host.directCopy(), expected);
+    EXPECT_EQ(host.directOrdersElsewhere.load(), 0);
+    {
+        std::lock_guard<std::recursive_mutex> lock(api->m_directOrderMutex);
+        EXPECT_TRUE(api->m_mapDirectOrders.empty());
+    }
+    // Every order detail still reached the host as usual, on the pushdata strand.
+    size_t details = 0;
+    for (const std::string& event : host.copy()) {
+        details += event.rfind("orderDetail ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(details, 4u);
+}
+
+// Order details that must not answer a direct order: the entry stays and nobody is called.
+TEST_F(ApiPushTest, OtherOrderDetailsLeaveDirectOrdersPending) {
+    struct Case {
+        const char* what;
+        int brokerType;     // of the pushed detail's account (and of the recorded entry)
+        const char* id;     // account id of the pushed detail
+        const char* ref;    // order reference of the pushed detail
+        const char* sysID;  // exchange order id of the pushed detail
+    };
+    const Case cases[] = {
+        {"no exchange order id", 1, "F1", "R1", ""},
+        {"unknown reference", 1, "F1", "R9", "SYS"},
+        {"reference of another account", 1, "F2", "R1", "SYS"},
+        {"stock account", 2, "F1", "R1", "SYS"},
+        {"credit account", 3, "F1", "R1", "SYS"},
+        {"stock-option account", 6, "F1", "R1", "SYS"},
+    };
+    int requestId = 100;
+    for (const Case& c : cases) {
+        // Recorded under the key of an account with the pushed broker type, so only the rule
+        // under test can keep it from matching.
+        const auto recorded = makeAccount("F1", "", c.brokerType);
+        api->addDirectOrder(recorded->getKey(), "R1", ++requestId, c.what);
+        const auto pushed = makeAccount(c.id, "", c.brokerType);
+        pushData(pushed, directDetail(pushed, c.ref, c.sysID));
+    }
+    fence("F9");
+    for (const Case& c : cases) {
+        EXPECT_EQ(pendingDirectOrders(*api, makeAccount("F1", "", c.brokerType)->getKey()), 1u)
+            << c.what;
+    }
+    // A matching push afterwards is the first answer the callback strand carries.
+    const auto futures = makeAccount("F1", "", 1);
+    pushData(futures, directDetail(futures, "R1", "SYS-LAST"));
+    ASSERT_TRUE(waitFor([&] { return !host.directCopy().empty(); }));
+    drainCallbackStrand(*api);
+    EXPECT_EQ(host.directCopy(),
+              std::vector<std::string>{"101 SYS-LAST no exchange order id 0 []"});
+}
+
+// Direct orders recorded by other threads while the pushdata strand completes them: every one
+// is answered exactly once and the table ends empty.
+TEST_F(ApiPushTest, DirectOrdersRecordedAndCompletedConcurrently) {
+    const auto futures = makeAccount("F1", "", 1);
+    const std::string key = futures->getKey();
+    constexpr int kPerThread = 150;
+    auto producer = [&](int first) {
+        for (int i = first; i < first + kPerThread; ++i) {
+            const std::string ref = "R" + std::to_string(i);
+            api->addDirectOrder(key, ref, i, "c");
+            pushData(futures, directDetail(futures, ref, "S" + std::to_string(i)));
+        }
+    };
+    std::thread a(producer, 1000);
+    std::thread b(producer, 2000);
+    a.join();
+    b.join();
+    ASSERT_TRUE(waitFor([&] { return host.directCopy().size() >= 2 * kPerThread; }));
+    fence("F9");
+    drainCallbackStrand(*api);
+    std::vector<std::string> answers = host.directCopy();
+    ASSERT_EQ(answers.size(), 2u * kPerThread);
+    std::set<std::string> distinct(answers.begin(), answers.end());
+    EXPECT_EQ(distinct.size(), answers.size());
+    EXPECT_EQ(distinct.count("1000 S1000 c 0 []"), 1u);
+    EXPECT_EQ(distinct.count("2149 S2149 c 0 []"), 1u);
+    std::lock_guard<std::recursive_mutex> lock(api->m_directOrderMutex);
+    EXPECT_TRUE(api->m_mapDirectOrders.empty());
 }
 
 }  // namespace
