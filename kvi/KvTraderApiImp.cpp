@@ -169,6 +169,11 @@ const char* KvTraderApiImplement::getUserName() {
     return m_strUserName.c_str();
 }
 
+std::string KvTraderApiImplement::currentUserName() const {
+    std::lock_guard<std::recursive_mutex> lock(m_accountMapMutex);
+    return m_strUserName;
+}
+
 const char* KvTraderApiImplement::getVersion() {
     return g_version;
 }
@@ -478,6 +483,8 @@ void KvTraderApiImplement::join() {
     engine()->join();
 }
 
+// The host's thread must not meet an exception from a void call it cannot check (a missing
+// "kvjoin" pool is a settings fault): the fault is logged at ERROR and nothing is started.
 void KvTraderApiImplement::join_async() {
     try {
         engine()->getIO("kvjoin").post([] { engine()->join(); });
@@ -572,6 +579,14 @@ void KvTraderApiImplement::postTo(const StrandPtr& strand, const boost::function
     });
 }
 
+void KvTraderApiImplement::postToCallbackStrand(const boost::function<void()>& task) {
+    if (!m_pCallbackStrand || !m_bInited.load()) {
+        task();
+        return;
+    }
+    postTo(m_pCallbackStrand, task);
+}
+
 KvError KvTraderApiImplement::pendingError(const char* operation) {
     return KvError(PENDING_ERROR_ID, std::string("not available in this version: ") + operation);
 }
@@ -603,21 +618,13 @@ void KvTraderApiImplement::postPending(
 // ------------------------------------------------------------------ envelope
 
 net::RPCParamBuilderPtr KvTraderApiImplement::createParamBuilder() {
-    std::string user;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_accountMapMutex);
-        user = m_strUserName;
-    }
+    const std::string user = currentUserName();
     return boost::make_shared<APIParamBuilder>(user);
 }
 
 bson::BSONObj KvTraderApiImplement::genParam(const std::string& operationName,
                                              const bson::BSONObj& param) {
-    std::string user;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_accountMapMutex);
-        user = m_strUserName;
-    }
+    const std::string user = currentUserName();
     bson::BSONObjBuilder b(512);
     b.append("function", operationName);
     b.append("param", param);

@@ -99,6 +99,8 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     void joinAll_async() override;
     void destroy() override;
     const char* getUserName() override;
+    // A copy taken under the lock: the login may rewrite the name on another thread.
+    std::string currentUserName() const;
     const char* getVersion() override;
     void enableOrderStat(bool enable) override;
     void setCmdFrzCheckOption(int option) override;
@@ -881,10 +883,9 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     qzservice::CAccountInfoPtr lookupQueryAccount(const std::string& accountID, std::string& key);
     // The login state a query needs (logged in, or market closed); false with `error` set.
     bool checkQueryLogin(const std::string& accountKey, KvError& error);
-    // Host callbacks of query answers go to the callback strand through here.
-    void postToCallbackStrand(const boost::function<void()>& task) {
-        postTo(m_pCallbackStrand, task);
-    }
+    // Host callbacks of answers go to the callback strand through here; before init there is
+    // no strand, and the refusal is answered at once on the caller's thread.
+    void postToCallbackStrand(const boost::function<void()>& task);
     void postToDispatchStrand(const boost::function<void()>& task);
     // Price queries.
     int getPlatFormId(const char* exchangeId, const char* instrumentId);
@@ -926,8 +927,6 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     static const char* const UNSUBSCRIBE_REFUSED_TEXT;
     // Runs `task` on the dispatch strand (an answer handler's road), or at once before init.
     void postToDispatch(const boost::function<void()>& task);
-    // Runs `task` on the callback strand, or at once on this thread before init.
-    void postToHost(const boost::function<void()>& task);
 
     // History queries over a date range (orders, deals, position statistics, funds).
     typedef boost::shared_ptr<qzservice::CItsmQueryDataReq> ItsmQueryReqPtr;

@@ -99,7 +99,7 @@ void KvTraderApiImplement::sendCommandCancel(int nOrderID, int nRequestId, bool 
     const boost::shared_ptr<std::atomic<bool>> alive = cancelAliveFlag();
     const r_int64 seq = updateCommandStatus_async(
         nOrderID, static_cast<qzservice::EOrderCommandStatus>(COMMAND_STATUS_CANCELLED),
-        getUserName(), strategy,
+        currentUserName(), strategy,
         [this, alive, nRequestId, remark, strategy](const utils::QZError& result,
                                                     bson::BSONObj error) {
             if (alive && alive->load()) {
@@ -166,7 +166,7 @@ void KvTraderApiImplement::cancelSync(int nOrderID, KvError& error, const char* 
     bson::BSONObj document;
     updateCommandStatus(nOrderID,
                         static_cast<qzservice::EOrderCommandStatus>(COMMAND_STATUS_CANCELLED),
-                        getUserName(), false, result, &document, 0);
+                        currentUserName(), false, result, &document, 0);
     QZ_LOG_INFO("[REQ] [cancel] orderID: {0}, remark: {1}", nOrderID, remark);
     if (document.objsize() > 5) {
         parseErrorBson(document, error);
@@ -194,7 +194,7 @@ void KvTraderApiImplement::cancelStrategyOrder(const char* accountID, const char
 
 void KvTraderApiImplement::postOrderCancelAnswer(int nRequestId, const KvError& answer,
                                                  bool strategy) {
-    postTo(m_pCallbackStrand, [this, nRequestId, answer, strategy]() {
+    postToCallbackStrand([this, nRequestId, answer, strategy]() {
         KvTraderApiCallback* cb = m_pCallback.load();
         if (cb == nullptr) {
             return;

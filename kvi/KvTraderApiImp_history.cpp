@@ -240,11 +240,11 @@ void answerHistory(KvTraderApiImplement& api, const Handler& handler,
             if (promise) {
                 fulfil(promise, std::make_pair(result, std::vector<Struct>()));
             } else if (api.m_bBatchCallback) {
-                api.postToHost(makeTask(Family::batch, callback, arguments.strAccountID,
+                api.postToCallbackStrand(makeTask(Family::batch, callback, arguments.strAccountID,
                                         arguments.nRequestId, arguments.strAccountKey,
                                         std::vector<Struct>(), true, result));
             } else {
-                api.postToHost(makeTask(Family::single, callback, arguments.strAccountID,
+                api.postToCallbackStrand(makeTask(Family::single, callback, arguments.strAccountID,
                                         arguments.nRequestId, arguments.strAccountKey,
                                         boost::optional<Struct>(), true, result));
             }
@@ -269,7 +269,7 @@ void answerHistory(KvTraderApiImplement& api, const Handler& handler,
             if (gather) {
                 structs.push_back(s);
             } else {
-                api.postToHost(makeTask(Family::single, callback, arguments.strAccountID,
+                api.postToCallbackStrand(makeTask(Family::single, callback, arguments.strAccountID,
                                         arguments.nRequestId, arguments.strAccountKey,
                                         boost::optional<Struct>(s), i + 1 == n, result));
             }
@@ -279,7 +279,7 @@ void answerHistory(KvTraderApiImplement& api, const Handler& handler,
             return;
         }
         if (api.m_bBatchCallback) {
-            api.postToHost(makeTask(Family::batch, callback, arguments.strAccountID,
+            api.postToCallbackStrand(makeTask(Family::batch, callback, arguments.strAccountID,
                                     arguments.nRequestId, arguments.strAccountKey,
                                     std::move(structs), true, result));
         }
@@ -294,11 +294,11 @@ void answerHistory(KvTraderApiImplement& api, const Handler& handler,
     if (promise) {
         fulfil(promise, std::make_pair(result, std::vector<Struct>()));
     } else if (api.m_bBatchCallback) {
-        api.postToHost(makeTask(Family::batch, callback, arguments.strAccountID,
+        api.postToCallbackStrand(makeTask(Family::batch, callback, arguments.strAccountID,
                                 arguments.nRequestId, arguments.strAccountKey,
                                 std::vector<Struct>(), true, result));
     } else {
-        api.postToHost(makeTask(Family::single, callback, arguments.strAccountID,
+        api.postToCallbackStrand(makeTask(Family::single, callback, arguments.strAccountID,
                                 arguments.nRequestId, arguments.strAccountKey,
                                 boost::optional<Struct>(), true, result));
     }
@@ -517,11 +517,11 @@ void KvTraderApiImplement::onReqHistoryPositionStatics(
                  nRequestId, accountID.c_str(), accountKey.c_str(), result.errorID(),
                  result.errorMsg());
         if (m_bBatchCallback) {
-            postToHost(makeTask(&onBatchReqHistoryPositionStaticsWrapper, callback, accountID,
+            postToCallbackStrand(makeTask(&onBatchReqHistoryPositionStaticsWrapper, callback, accountID,
                                 nRequestId, accountKey, std::vector<CPositionStatics>(), true,
                                 result));
         } else {
-            postToHost(makeTask(&onReqHistoryPositionStaticsWrapper, callback, accountID,
+            postToCallbackStrand(makeTask(&onReqHistoryPositionStaticsWrapper, callback, accountID,
                                 nRequestId, accountKey, boost::optional<CPositionStatics>(), true,
                                 result));
         }
@@ -540,11 +540,11 @@ void KvTraderApiImplement::onReqHistoryPositionStatics(
     const std::size_t n = collected->size();
     if (n == 0) {
         if (m_bBatchCallback) {
-            postToHost(makeTask(&onBatchReqHistoryPositionStaticsWrapper, callback, accountID,
+            postToCallbackStrand(makeTask(&onBatchReqHistoryPositionStaticsWrapper, callback, accountID,
                                 nRequestId, accountKey, std::vector<CPositionStatics>(), true,
                                 result));
         } else {
-            postToHost(makeTask(&onReqHistoryPositionStaticsWrapper, callback, accountID,
+            postToCallbackStrand(makeTask(&onReqHistoryPositionStaticsWrapper, callback, accountID,
                                 nRequestId, accountKey, boost::optional<CPositionStatics>(), true,
                                 result));
         }
@@ -561,13 +561,13 @@ void KvTraderApiImplement::onReqHistoryPositionStatics(
         if (m_bBatchCallback) {
             structs.push_back(s);
         } else {
-            postToHost(makeTask(&onReqHistoryPositionStaticsWrapper, callback, accountID,
+            postToCallbackStrand(makeTask(&onReqHistoryPositionStaticsWrapper, callback, accountID,
                                 nRequestId, accountKey, boost::optional<CPositionStatics>(s),
                                 i + 1 == n, result));
         }
     }
     if (m_bBatchCallback) {
-        postToHost(makeTask(&onBatchReqHistoryPositionStaticsWrapper, callback, accountID,
+        postToCallbackStrand(makeTask(&onBatchReqHistoryPositionStaticsWrapper, callback, accountID,
                             nRequestId, accountKey, std::move(structs), true, result));
     }
     qzStdLog(utils::LL_INFO,

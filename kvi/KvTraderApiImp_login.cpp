@@ -332,11 +332,7 @@ bool KvTraderApiImplement::sendLogin(bool reLogin, const UserLoginArguments& arg
                                      const std::string& machineInfo, const std::string& appId,
                                      const std::string& authCode, const KvErrorPromisePtr& promise,
                                      KvError& error) {
-    std::string user;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_accountMapMutex);
-        user = m_strUserName;
-    }
+    const std::string user = currentUserName();
     if (!m_client) {
         error = makeKvErrorMsg(200004, kNoAccount);
         QZ_LOG_INFO("login fail. userName: {0}, {1}", user, kNoAccount);

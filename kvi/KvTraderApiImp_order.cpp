@@ -371,7 +371,7 @@ void KvTraderApiImplement::repayAfterCreateCommand(
         return;
     }
     auto tag = boost::make_shared<qzservice::CKvOrderTag>();
-    tag->m_strUser = getUserName();
+    tag->m_strUser = currentUserName();
     tag->m_eKvHedgeType = 0;
     tag->m_eTraderType = 8;
     tag->m_eOrderType =

@@ -199,7 +199,7 @@ void KvTraderApiImplement::reqProductData(int nRequestId) {
         for (int productID : failedProducts) {
             m_productIDandRequestId2AccountKey.erase(std::make_pair(productID, nRequestId));
         }
-        postToHost(makeTask(&onReqProductDataWrapper, callback, nRequestId,
+        postToCallbackStrand(makeTask(&onReqProductDataWrapper, callback, nRequestId,
                             boost::optional<CProductData>(), true,
                             KvError(-1, "用户所有账号登录异常")));
         return;
@@ -213,7 +213,7 @@ void KvTraderApiImplement::reqProductData(int nRequestId) {
         }
         // No account of this product can answer: the product is answered now and forgotten.
         m_productIDandRequestId2AccountKey.erase(pair);
-        postToHost(makeTask(
+        postToCallbackStrand(makeTask(
             &onReqProductDataWrapper, callback, nRequestId, boost::optional<CProductData>(), false,
             KvError(-2, "产品所有账号登录异常,产品ID: " + std::to_string(productID))));
         QZ_LOG_ERROR("reqProductData 产品所有账号登录异常,产品ID:{0}", productID);
@@ -330,20 +330,20 @@ void KvTraderApiImplement::onReqProductDatas(std::string accountID, std::string 
             pair.first, all, failedCount, m_mapProductAccountKeys.size(),
             m_productID2AccountDetails.size(), m_productIDandRequestId2AccountKey.size());
         if (m_bBatchCallback) {
-            postToHost(makeTask(&onBatchReqProductDataWrapper, callback, nRequestId,
+            postToCallbackStrand(makeTask(&onBatchReqProductDataWrapper, callback, nRequestId,
                                 std::vector<CProductData>(), last, result));
         } else {
-            postToHost(makeTask(&onReqProductDataWrapper, callback, nRequestId,
+            postToCallbackStrand(makeTask(&onReqProductDataWrapper, callback, nRequestId,
                                 boost::optional<CProductData>(), last, result));
         }
         return;
     }
     const CProductData data = buildProductData(pair.first, details, false);
     if (m_bBatchCallback) {
-        postToHost(makeTask(&onBatchReqProductDataWrapper, callback, nRequestId,
+        postToCallbackStrand(makeTask(&onBatchReqProductDataWrapper, callback, nRequestId,
                             std::vector<CProductData>(1, data), last, result));
     } else {
-        postToHost(makeTask(&onReqProductDataWrapper, callback, nRequestId,
+        postToCallbackStrand(makeTask(&onReqProductDataWrapper, callback, nRequestId,
                             boost::optional<CProductData>(data), last, result));
     }
     (void)typeId;

@@ -421,11 +421,7 @@ void KvTraderApiImplement::doOnPushLoginStatus(const qzservice::CAccountInfoPtr&
     callback->onRtnLoginStatusWithActKey(accountID.c_str(), loginStatus, brokerType,
                                          accountKey.c_str(), message.c_str());
     if (m_bPushCusData) {
-        std::string userName;
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_accountMapMutex);
-            userName = m_strUserName;
-        }
+        const std::string userName = currentUserName();
         callback->onRtnLoginStatusCustom(accountID.c_str(), loginStatus, brokerType,
                                          accountKey.c_str(), userName.c_str(), message.c_str());
     }

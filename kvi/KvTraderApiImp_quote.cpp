@@ -40,14 +40,6 @@ void KvTraderApiImplement::postToDispatch(const boost::function<void()>& task) {
     postTo(m_pDispatchStrand, task);
 }
 
-void KvTraderApiImplement::postToHost(const boost::function<void()>& task) {
-    if (!m_pCallbackStrand || !m_bInited.load()) {
-        task();
-        return;
-    }
-    postTo(m_pCallbackStrand, task);
-}
-
 // ------------------------------------------------------------------ registry
 
 bool KvTraderApiImplement::getSubScribCode(const std::string& code) {
@@ -140,7 +132,7 @@ void singleQuoteRequest(KvTraderApiImplement& api, const CSubscribData* pSubscri
     }
     if (pSubscribData == nullptr) {
         const KvError error(200006, NULL_ARGUMENT_TEXT);
-        api.postToHost([&api, nRequestId, error, subscribe]() {
+        api.postToCallbackStrand([&api, nRequestId, error, subscribe]() {
             KvTraderApiCallback* cb = api.m_pCallback.load();
             if (cb == nullptr) {
                 return;
@@ -237,7 +229,7 @@ void KvTraderApiImplement::onSubscribQuote(int nRequestId, CSubscribData data,
         setSubScribCode(code, true);
         qzStdLog(utils::LL_INFO, "[onSubscribQuote] success: %s", data.m_strInstrumentID);
     }
-    postToHost(makeTask(&onSubscribQuoteWrapper, callback, nRequestId, data, result));
+    postToCallbackStrand(makeTask(&onSubscribQuoteWrapper, callback, nRequestId, data, result));
 }
 
 void KvTraderApiImplement::onUnSubscribQuote(int nRequestId, CSubscribData data,
@@ -262,7 +254,7 @@ void KvTraderApiImplement::onUnSubscribQuote(int nRequestId, CSubscribData data,
         removeSubScribCode(code);
         qzStdLog(utils::LL_INFO, "[onUnSubscribQuote] success: %s", data.m_strInstrumentID);
     }
-    postToHost(makeTask(&onUnSubscribQuoteWrapper, callback, nRequestId, data, result));
+    postToCallbackStrand(makeTask(&onUnSubscribQuoteWrapper, callback, nRequestId, data, result));
 }
 
 }  // namespace kvi

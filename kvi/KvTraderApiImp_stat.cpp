@@ -190,10 +190,8 @@ void KvTraderApiImplement::onStatDatasByCmdId(int nRequestId, int typeId, int nO
                                               const utils::QZError& error,
                                               const std::vector<qzservice::IDataPtr>& records,
                                               bson::BSONObj errorDocument) {
-    if (m_pCallback.load() == nullptr) {
-        QZ_LOG_FATAL("callback is null");
-        return;
-    }
+    // Without a callback object counting and tracking still go on; only the reports are
+    // left out (they check the callback themselves).
     // A failed answer reports nothing: a cancel is asked again at the next tick, a reload
     // is not repeated.
     if (!errorDocument.isEmpty() || error.errorID() != 0) {
@@ -218,15 +216,21 @@ void KvTraderApiImplement::onStatDatasByCmdId(int nRequestId, int typeId, int nO
         return;
     }
     if (typeId == TYPE_DEAL_DETAIL && nRequestId == STAT_RELOAD_REQUEST_ID) {
-        for (size_t i = 0; i < records.size(); ++i) {
+        // The last deal of the order decides when its report is made, so a foreign record
+        // at the end of the answer must not take that place.
+        std::vector<CDealDetail> deals;
+        deals.reserve(records.size());
+        for (const qzservice::IDataPtr& record : records) {
             CDealDetail deal;
-            to_kvi_struct(records[i], deal);
-            if (deal.m_nCommandID != nOrderID) {
-                continue;
+            to_kvi_struct(record, deal);
+            if (deal.m_nCommandID == nOrderID) {
+                completeDetail(deal);
+                deals.push_back(deal);
             }
-            completeDetail(deal);
-            handleOrderStat(&deal, i + 1 == records.size() ? OrderStatistics::kReloadLastDeal
-                                                           : OrderStatistics::kReloadDeal);
+        }
+        for (size_t i = 0; i < deals.size(); ++i) {
+            handleOrderStat(&deals[i], i + 1 == deals.size() ? OrderStatistics::kReloadLastDeal
+                                                             : OrderStatistics::kReloadDeal);
         }
     }
 }

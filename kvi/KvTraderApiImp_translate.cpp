@@ -560,11 +560,7 @@ utils::QZError KvTraderApiImplement::orderInfo2COrderCommand(const COrdinaryOrde
     const std::string market = upperAscii(fieldText(order.m_strMarket));
     const std::string instrument = fieldText(order.m_strInstrument);
     const std::string secondInstrument = fieldText(order.m_strSecondInstrument);
-    std::string userName;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_accountMapMutex);
-        userName = m_strUserName;
-    }
+    const std::string userName = currentUserName();
 
     qzservice::CCodeOrderParam param;
     param.m_stock.m_strCode = combination ? instrument + "/" + secondInstrument : instrument;

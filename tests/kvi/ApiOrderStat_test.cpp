@@ -245,6 +245,40 @@ TEST_F(ApiOrderStatTest, ReloadOfRunningOrdersReportsEachInstrumentAfterTheLastD
     EXPECT_EQ(host.offPushStrand, 0);
 }
 
+TEST_F(ApiOrderStatTest, ReloadCountsWithoutACallbackAndAnotherOrdersDealCannotEndIt) {
+    ASSERT_EQ(session->login().errorID(), 0);
+    // Each command's answer ends with a deal of another order.
+    session->server().setHandler("queryDataByCmdId", [](const sim::SimRequest& r) {
+        const int cmdId = r.param.getIntField("cmdId");
+        const std::string n = std::to_string(cmdId);
+        return answerWith({makeDeal(cmdId, "SH", "600000", "A" + n, 10.0, 100, "rl"),
+                           makeDeal(cmdId, "SH", "600000", "B" + n, 12.0, 100, "rl"),
+                           makeDeal(77, "SZ", "000001", "C" + n, 5.0, 100, "rl")});
+    });
+    api().enableOrderStat(true);
+    api().statOnReplayedCommand(makeCommand(42, 2, "", 0));
+    api().statAfterUserInfo();
+    ASSERT_TRUE(waitFor([&] { return host.count() >= 1; }));
+    fence("F1");
+    EXPECT_EQ(host.copy(),
+              (std::vector<std::string>{"stat 42 SH 600000 11.0000 200 2 rl", "funds F1"}));
+    EXPECT_EQ(api().m_orderStatistics.statCount(), 1u);
+
+    // Without a callback object the reload is still counted; the host hears of it with the
+    // next deal of the order.
+    api().setCallback(nullptr);
+    api().statOnReplayedCommand(makeCommand(45, 2, "", 0));
+    api().statAfterUserInfo();
+    ASSERT_TRUE(waitFor([&] { return api().m_orderStatistics.statCount() == 2; }));
+    api().setCallback(&host);
+    push(makeDeal(45, "SH", "600000", "D45", 14.0, 200, "rl"));
+    fence("F2");
+    const std::vector<std::string> events = host.copy();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[2], "deal 45 D45");
+    EXPECT_EQ(events[3], "stat 45 SH 600000 12.5000 400 3 rl");
+}
+
 TEST_F(ApiOrderStatTest, CancelledCommandIsCancellingUntilTheCounterAgrees) {
     ASSERT_EQ(session->login().errorID(), 0);
     session->server().setHandler("queryDataByCmdId", [](const sim::SimRequest& r) {

@@ -52,7 +52,9 @@ const char* const kEngineSettings =
     "logPath =\n"
     "timeoutSecond = 10\n"
     "keepAliveCheckSecond = 0\n"
-    "requestTimeoutSecond = 5\n";
+    // Generous: a login page of 10000 commands under a sanitizer on a loaded machine takes
+    // seconds, and no test here waits for a time-out.
+    "requestTimeoutSecond = 30\n";
 
 const char* const kAllPools =
     "[threadPools]\n"
