@@ -9,6 +9,7 @@
 #include <boost/filesystem.hpp>
 #include <boost/system/error_code.hpp>
 
+#include "kvi/TranslatorUtil.h"
 #include "utils/TimeTool.h"
 #include "utils/qzLog.h"
 
@@ -16,11 +17,6 @@ namespace kvi {
 
 namespace {
 
-// A text member up to its terminating NUL, never past its array.
-template <size_t N>
-std::string text(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
 
 // Builds "label:value" items joined by a comma and two blanks. Numbers always in the classic
 // notation: the login pushes change the process's global locale.
@@ -153,14 +149,14 @@ void CsvOrderLog::write(const std::string& text) {
 }
 
 std::string CsvOrderLog::orderDetailLine(const COrderDetail& d) {
-    std::string head = "  onRtnOrderDetail  accountID:" + text(d.m_strAccountID);
+    std::string head = "  onRtnOrderDetail  accountID:" + fieldText(d.m_strAccountID);
     LineBuilder rest(head);
     rest.item("accountType:", d.m_nBrokerType)
-        .item("exchangID:", text(d.m_strExchangeID))
-        .item("productID:", text(d.m_strProductID))
-        .item("instrumentID:", text(d.m_strInstrumentID))
+        .item("exchangID:", fieldText(d.m_strExchangeID))
+        .item("productID:", fieldText(d.m_strProductID))
+        .item("instrumentID:", fieldText(d.m_strInstrumentID))
         .item("limitPrice:", d.m_dLimitPrice)
-        .item("orderSysID:", text(d.m_strOrderSysID))
+        .item("orderSysID:", fieldText(d.m_strOrderSysID))
         .item("trtradedVolume:", d.m_nVolumeTraded)
         .item("totalVolume:", d.m_nVolumeTotalOriginal)
         .item("frozeMargin:", d.m_dFrozenMargin)
@@ -168,9 +164,9 @@ std::string CsvOrderLog::orderDetailLine(const COrderDetail& d) {
         .item("averagePrice:", d.m_dTradedPrice)
         .item("tradeAmount:", d.m_dTradeAmount)
         .item("errorID:", d.m_nErrorID)
-        .item("errorMsg:", text(d.m_strErrorMsg))
-        .item("inserDate:", text(d.m_strInsertDate))
-        .item("insertTime:", text(d.m_strInsertTime))
+        .item("errorMsg:", fieldText(d.m_strErrorMsg))
+        .item("inserDate:", fieldText(d.m_strInsertDate))
+        .item("insertTime:", fieldText(d.m_strInsertTime))
         .item("orderID:", d.m_nCommandID)
         .item("orderPriceType:", d.m_nOrderPriceType)
         .item("direction:", d.m_nDirection)
@@ -180,26 +176,26 @@ std::string CsvOrderLog::orderDetailLine(const COrderDetail& d) {
         .item("orderStatus:", d.m_nOrderStatus)
         .item("entrustType:", d.m_eEntrustType)
         .item("coveredFlag:", d.m_eCoveredFlag)
-        .item("remark:", text(d.m_strRemark))
-        .item("cancelInfo:", text(d.m_strCancelInfo))
-        .item("instrumnetName:", text(d.m_strInstrumentName))
-        .item("accountKey:", text(d.m_strAccountKey));
+        .item("remark:", fieldText(d.m_strRemark))
+        .item("cancelInfo:", fieldText(d.m_strCancelInfo))
+        .item("instrumnetName:", fieldText(d.m_strInstrumentName))
+        .item("accountKey:", fieldText(d.m_strAccountKey));
     return rest.finish();
 }
 
 std::string CsvOrderLog::dealLine(const CDealDetail& d) {
-    std::string head = "  onRtnDealDetail  accountID:" + text(d.m_strAccountID);
+    std::string head = "  onRtnDealDetail  accountID:" + fieldText(d.m_strAccountID);
     LineBuilder b(head);
     b.item("accountType:", d.m_nBrokerType)
-        .item("exchangID:", text(d.m_strExchangeID))
-        .item("productID:", text(d.m_strProductID))
-        .item("instrumentID:", text(d.m_strInstrumentID))
-        .item("tradeID:", text(d.m_strTradeID))
-        .item("orderSysID:", text(d.m_strOrderSysID))
+        .item("exchangID:", fieldText(d.m_strExchangeID))
+        .item("productID:", fieldText(d.m_strProductID))
+        .item("instrumentID:", fieldText(d.m_strInstrumentID))
+        .item("tradeID:", fieldText(d.m_strTradeID))
+        .item("orderSysID:", fieldText(d.m_strOrderSysID))
         .item("averagePrice:", d.m_dPrice)
         .item("volume:", d.m_nVolume)
-        .item("tradeDate:", text(d.m_strTradeDate))
-        .item("tradeTime:", text(d.m_strTradeTime))
+        .item("tradeDate:", fieldText(d.m_strTradeDate))
+        .item("tradeTime:", fieldText(d.m_strTradeTime))
         .item("comssion:", d.m_dComssion)
         .item("amount:", d.m_dTradeAmount)
         .emptyItem()
@@ -210,9 +206,9 @@ std::string CsvOrderLog::dealLine(const CDealDetail& d) {
         .item("orderPriceType:", d.m_nOrderPriceType)
         .item("entrustType:", d.m_eEntrustType)
         .item("coveredFlag:", d.m_eCoveredFlag)
-        .item("remark:", text(d.m_strRemark))
-        .item("instrumnetName:", text(d.m_strInstrumentName))
-        .item("accountKey:", text(d.m_strAccountKey));
+        .item("remark:", fieldText(d.m_strRemark))
+        .item("instrumnetName:", fieldText(d.m_strInstrumentName))
+        .item("accountKey:", fieldText(d.m_strAccountKey));
     return b.finish();
 }
 

@@ -166,7 +166,7 @@ void KvTraderApiImplement::setCallback(KvTraderApiCallback* callback) {
 
 const char* KvTraderApiImplement::getUserName() {
     std::lock_guard<std::recursive_mutex> lock(m_accountMapMutex);
-    return m_strUserName.c_str();
+    return m_userNamesHandedOut.insert(m_strUserName).first->c_str();
 }
 
 std::string KvTraderApiImplement::currentUserName() const {

@@ -572,6 +572,10 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
         std::string netPackageDir;
     };
     const Settings& settings() const { return m_settings; }
+    // Seconds a blocking caller waits for an answer: the engine answers every request by the
+    // request time-out, so the margin only ends a wait whose answer can no longer come (its
+    // reply handler dropped by destroy()).
+    int blockingWaitSeconds() const;
     bool isInited() const { return m_bInited.load(); }
     long long flowWindowMicroSec() {
         std::lock_guard<std::recursive_mutex> lock(m_orderMapsMutex);
@@ -806,8 +810,7 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
                                          const KvError&);
     boost::shared_ptr<std::atomic<bool>> cancelAliveFlag();
     void sendCommandCancel(int nOrderID, int nRequestId, bool strategy);
-    void answerCommandCancel(const char* handler, const char* wrapperName,
-                             CommandCancelWrapper wrapper, int nRequestId,
+    void answerCommandCancel(const char* handler, CommandCancelWrapper wrapper, int nRequestId,
                              const std::string& remark, const utils::QZError& result,
                              bson::BSONObj error);
     void sendOrderCancel(const char* accountID, const char* orderSysID, const char* exchangeID,
@@ -1092,6 +1095,9 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     std::atomic<bool> m_bInited{false};
     bool m_bRegistered = false;
     std::string m_strUserName;
+    // Every name getUserName() has handed out, kept for the object's life: the host reads
+    // the returned text after the lock is gone, while a login may set another name.
+    std::set<std::string> m_userNamesHandedOut;
     std::string m_strSessionTag;
     std::string m_strTradeDay;
     std::string m_strMacAddr;

@@ -2,6 +2,8 @@
 // user information and the login reply, read by the request operations and by the host's
 // key lookups. All of them are guarded by m_accountMapMutex, since the login fills them on
 // the dispatch strand while host threads read them.
+#include <algorithm>
+
 #include <boost/make_shared.hpp>
 
 #include "kvi/KvTraderApiImp.h"
@@ -184,7 +186,14 @@ void KvTraderApiImplement::genAccountID2WorkFlow(const qzservice::CGetUserInfoRe
                     m_mapWorkFlow.emplace(key, flow);
                     m_mapAccountAlias.emplace(key, alias);
                     m_mapAccountProductId.emplace(key, product->m_nId);
-                    m_mapProductAccountKeys[product->m_nId].push_back(key);
+                    // Once per key: a second login (or a second node admitting the user)
+                    // listed the account again, and product-wide queries then counted it
+                    // twice and never completed.
+                    std::vector<std::string>& productKeys = m_mapProductAccountKeys[product->m_nId];
+                    if (std::find(productKeys.begin(), productKeys.end(), key) ==
+                        productKeys.end()) {
+                        productKeys.push_back(key);
+                    }
                     QZ_LOG_INFO("[initWorkFlow] productID: {0} workFlowID: {1} accountKey {2}",
                                 product->m_nId, flow->m_nId, key);
                 }

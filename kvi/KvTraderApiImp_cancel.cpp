@@ -102,7 +102,9 @@ void KvTraderApiImplement::sendCommandCancel(int nOrderID, int nRequestId, bool 
         currentUserName(), strategy,
         [this, alive, nRequestId, remark, strategy](const utils::QZError& result,
                                                     bson::BSONObj error) {
-            if (alive && alive->load()) {
+            // Never inited: there is no connection, and the refusal comes back at once on
+            // this thread while the object is certainly there.
+            if (!alive || alive->load()) {
                 if (strategy) {
                     onCancelStrategy(nRequestId, remark, result, error);
                 } else {
@@ -117,19 +119,17 @@ void KvTraderApiImplement::sendCommandCancel(int nOrderID, int nRequestId, bool 
 
 void KvTraderApiImplement::onCancel(int nRequestId, const std::string& remark,
                                     const utils::QZError& result, bson::BSONObj error) {
-    answerCommandCancel("onCancel", "onCancelWrapper", &onCancelWrapper, nRequestId, remark, result,
-                        error);
+    answerCommandCancel("onCancel", &onCancelWrapper, nRequestId, remark, result, error);
 }
 
 void KvTraderApiImplement::onCancelStrategy(int nRequestId, const std::string& remark,
                                             const utils::QZError& result, bson::BSONObj error) {
-    answerCommandCancel("onCancelStrategy", "onCancelStrategyWrapper", &onCancelStrategyWrapper,
-                        nRequestId, remark, result, error);
+    answerCommandCancel("onCancelStrategy", &onCancelStrategyWrapper, nRequestId, remark, result,
+                        error);
 }
 
-void KvTraderApiImplement::answerCommandCancel(const char* handler, const char* wrapperName,
-                                               CommandCancelWrapper wrapper, int nRequestId,
-                                               const std::string& remark,
+void KvTraderApiImplement::answerCommandCancel(const char* handler, CommandCancelWrapper wrapper,
+                                               int nRequestId, const std::string& remark,
                                                const utils::QZError& result, bson::BSONObj error) {
     KvTraderApiCallback* callback = m_pCallback.load();
     if (callback == nullptr) {
@@ -142,15 +142,14 @@ void KvTraderApiImplement::answerCommandCancel(const char* handler, const char* 
     } else if (result.errorID() == 0) {
         QZ_LOG_INFO("[{0}] cancel success. nRequestID: {1}, remark: {2}", handler, nRequestId,
                     remark);
-        postDeliveryTask(m_pCallbackStrand, wrapperName, wrapper, callback, nRequestId, remark,
-                         answer);
+        postToCallbackStrand(makeTask(wrapper, callback, nRequestId, remark, answer));
         return;
     } else {
         answer = makeKvErrorMsg(result.errorID(), result.errorMsg());
     }
     QZ_LOG_INFO("[{0}] cancel failure. nRequestID: {1}, remark: {2}, errorMsg: {3}", handler,
                 nRequestId, remark, error.isEmpty() ? std::string("{}") : error.jsonString());
-    postDeliveryTask(m_pCallbackStrand, wrapperName, wrapper, callback, nRequestId, remark, answer);
+    postToCallbackStrand(makeTask(wrapper, callback, nRequestId, remark, answer));
 }
 
 void KvTraderApiImplement::cancelSync(int nOrderID, KvError& error, const char* accountKey) {

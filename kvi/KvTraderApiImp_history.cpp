@@ -3,6 +3,7 @@
 // pages of 10000 records, collect every page and deliver once; the blocking forms either wait
 // on a promise that the same answer handler fulfils, or use the client's blocking call.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -304,12 +305,39 @@ void answerHistory(KvTraderApiImplement& api, const Handler& handler,
     }
 }
 
+// The reply handler of a blocking request of both families. It counts the pages that came,
+// so that the caller's wait can start again with each one as the engine's time-out does, and
+// once the caller stopped waiting it drops what still comes and asks for no further page.
+template <class Family>
+struct BlockingPages {
+    typedef void result_type;
+    struct Progress {
+        std::atomic<unsigned> pages{0};
+        std::atomic<bool> abandoned{false};
+    };
+    boost::shared_ptr<Progress> progress = boost::make_shared<Progress>();
+
+    void operator()(KvTraderApiImplement* api, const accountArguments& arguments,
+                    const KvTraderApiImplement::ItsmQueryReqPtr& request,
+                    const KvTraderApiImplement::CollectedRecordsPtr& collected,
+                    const utils::QZError& error, const std::vector<qzservice::IDataPtr>& page,
+                    const bson::BSONObj& errorDocument,
+                    const typename Family::PromisePtr& promise) const {
+        if (progress->abandoned.load()) {
+            return;
+        }
+        ++progress->pages;
+        answerHistory<Family>(*api, *this, arguments, request, collected, error, page,
+                              errorDocument, promise);
+    }
+};
+
 // The blocking form of both families. `ownKey`: the account's own key replaces the host's.
-template <class Family, class Handler>
+template <class Family>
 std::vector<typename Family::Struct> requestHistorySync(
     KvTraderApiImplement& api, const char* accountID, const char* startDate, const char* endDate,
-    KvError& error, const char* accountKey, const Handler& handler, bool ownKey,
-    const char* dateText, const char* syncName, const char* rspFormat) {
+    KvError& error, const char* accountKey, bool ownKey, const char* dateText, const char* syncName,
+    const char* rspFormat) {
     typedef typename Family::Struct Struct;
     if (api.m_pCallback.load() == nullptr) {
         QZ_LOG_FATAL("callback is null");
@@ -355,11 +383,27 @@ std::vector<typename Family::Struct> requestHistorySync(
     auto future = promise->get_future();
     const accountArguments arguments(KvTraderApiImplement::HISTORY_SYNC_REQUEST_ID, accountID_,
                                      key);
+    const BlockingPages<Family> handler;
     api.queryDataServer_async(
         request, boost::bind(handler, &api, arguments, request, collected, _1, _2, _4, promise), 2,
         0);
     qzStdLog(utils::LL_INFO, "[REQ] %s. accountID: %s, actKey: %s, startDate: %s, endDate: %s",
              syncName, accountID_.c_str(), hostKey.c_str(), shown(startDate), shown(endDate));
+    // Each page is a request of its own, answered by the engine within the time-out: the
+    // bound starts again whenever a page came meanwhile.
+    const int limit = api.blockingWaitSeconds();
+    unsigned seen = 0;
+    while (future.wait_for(boost::chrono::seconds(limit)) != boost::future_status::ready) {
+        const unsigned pages = handler.progress->pages.load();
+        if (pages == seen) {
+            handler.progress->abandoned = true;
+            error = KvError(200003, "超时");
+            qzStdLog(utils::LL_INFO, "[RSP] %s. accountID: %s, actKey: %s, err: %d|%s", syncName,
+                     accountID_.c_str(), hostKey.c_str(), error.errorID(), error.errorMsg());
+            return std::vector<Struct>();
+        }
+        seen = pages;
+    }
     std::pair<KvError, std::vector<Struct>> outcome = future.get();
     error = outcome.first;
     qzStdLog(utils::LL_INFO, rspFormat, accountID_.c_str(), hostKey.c_str(),
@@ -411,8 +455,7 @@ std::vector<COrderDetail> KvTraderApiImplement::reqHistoryOrderDetailSync(const 
                                                                           KvError& error,
                                                                           const char* accountKey) {
     return requestHistorySync<OrderFamily>(
-        *this, accountID, startDate, endDate, error, accountKey,
-        &KvTraderApiImplement::onReqHistoryOrderDetail, true, DATE_MISSING_TEXT,
+        *this, accountID, startDate, endDate, error, accountKey, true, DATE_MISSING_TEXT,
         "reqHistoryOrderDetailSync",
         "[RSP] reqHistoryOrderDetailSync. accountID: %s, actKey: %s,  records: %d");
 }
@@ -423,8 +466,7 @@ std::vector<CDealDetail> KvTraderApiImplement::reqHistoryDealDetailSync(const ch
                                                                         KvError& error,
                                                                         const char* accountKey) {
     return requestHistorySync<DealFamily>(
-        *this, accountID, startDate, endDate, error, accountKey,
-        &KvTraderApiImplement::onReqHistoryDealDetail, false, DATES_MISSING_TEXT,
+        *this, accountID, startDate, endDate, error, accountKey, false, DATES_MISSING_TEXT,
         "reqHistoryDealDetailSync",
         "[RSP] reqHistoryDealDetailSync. accountID: %s, actKey: %s, records: %d");
 }

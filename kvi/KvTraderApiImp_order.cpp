@@ -13,6 +13,7 @@
 #include "kvi/CsvOrderLog.h"
 #include "kvi/FlowControl.h"
 #include "kvi/KvTraderApiImp.h"
+#include "kvi/TranslatorUtil.h"
 #include "qzservice/rpc_Structs.h"
 #include "utils/TimeTool.h"
 #include "utils/qzLog.h"
@@ -71,9 +72,10 @@ int KvTraderApiImplement::getOrderImmediateReq() {
 
 std::string KvTraderApiImplement::ordinaryOrderCsvText(const COrdinaryOrder& order) {
     std::ostringstream out;
-    out << "  order(ordinaryOrder)  account: " << order.m_strAccountID << ",  "
-        << "market: " << order.m_strMarket << ",  "
-        << "instrument: " << order.m_strInstrument << ",  "
+    // The host may fill an array to its last byte without a terminator.
+    out << "  order(ordinaryOrder)  account: " << fieldText(order.m_strAccountID) << ",  "
+        << "market: " << fieldText(order.m_strMarket) << ",  "
+        << "instrument: " << fieldText(order.m_strInstrument) << ",  "
         << "volume:" << order.m_nVolume << ",  "
         << "price:" << order.m_dPrice << ",  "
         << "operationType:" << static_cast<int>(order.m_eOperationType) << ",  "
@@ -85,12 +87,6 @@ std::string KvTraderApiImplement::ordinaryOrderCsvText(const COrdinaryOrder& ord
 // ------------------------------------------------------------------ ordinary orders
 
 namespace {
-
-// A fixed text field up to its first zero byte, never past its end.
-template <size_t N>
-std::string fieldText(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
 
 void logOrdinaryOrder(const COrdinaryOrder& o) {
     if (!utils::logCenter()->logEnabled() ||

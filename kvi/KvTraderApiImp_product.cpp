@@ -240,10 +240,6 @@ void KvTraderApiImplement::onReqProductDatas(std::string accountID, std::string 
                                              const std::vector<qzservice::IDataPtr>& records,
                                              bson::BSONObj errorDocument) {
     KvTraderApiCallback* callback = m_pCallback.load();
-    if (callback == nullptr) {
-        QZ_LOG_FATAL("callback is null");
-        return;
-    }
     std::lock_guard<std::recursive_mutex> lock(m_accountMapMutex);
     KvError result(0, std::string());
     auto product = m_mapAccountProductId.find(accountKey);
@@ -322,6 +318,12 @@ void KvTraderApiImplement::onReqProductDatas(std::string accountID, std::string 
     // after the last product does not make a second one.
     const bool last = m_requestId2ProductIDs.count(nRequestId) == 0 &&
                       m_requestId2LooseAccounts.count(nRequestId) == 0;
+    // Without a callback object the answer has nobody to go to; the bookkeeping above is
+    // cleaned all the same, or the request's entries would stay for good.
+    if (callback == nullptr) {
+        QZ_LOG_FATAL("callback is null");
+        return;
+    }
     if (failedCount == all) {
         QZ_LOG_ERROR(
             "[RESP] onReqProductDatas 产品所有账号登录异常,产品ID: {0}, allAccountCnt: "

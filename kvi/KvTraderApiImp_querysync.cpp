@@ -190,6 +190,11 @@ const SyncTexts CREDIT_DETAIL_TEXTS = {
 
 }  // namespace
 
+int KvTraderApiImplement::blockingWaitSeconds() const {
+    const int timeout = m_settings.requestTimeoutSecond;
+    return timeout > 0 ? timeout + 5 : 605;
+}
+
 CAccountDetail KvTraderApiImplement::reqAccountDetailSync(const char* accountID, KvError& error,
                                                           const char* accountKey) {
     std::string key;
@@ -331,10 +336,7 @@ std::vector<Detail> promisedDetails(KvTraderApiImplement& api, const char* op, i
         2, 0);
     utils::qzStdLog(utils::LL_INFO, "[REQ] seq: %lld %s. accountID: %s, actKey: %s",
                     static_cast<long long>(seq), op, id.c_str(), callerKey.c_str());
-    // The RPC layer answers every request by its time-out; the margin only guards against
-    // an answer that never comes (a handler that was never called).
-    const int limit =
-        api.settings().requestTimeoutSecond > 0 ? api.settings().requestTimeoutSecond + 5 : 605;
+    const int limit = api.blockingWaitSeconds();
     if (errorFuture.wait_for(boost::chrono::seconds(limit)) != boost::future_status::ready) {
         error = KvError(200003, "超时");
         utils::qzStdLog(utils::LL_INFO, "[RSP] seq: %lld %s. actKey: %s, err: %d|%s",

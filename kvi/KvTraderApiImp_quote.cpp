@@ -11,14 +11,24 @@
 
 #include "kvi/KvDelivery.h"
 #include "kvi/KvTraderApiImp.h"
+#include "kvi/TranslatorUtil.h"
 #include "utils/qzLog.h"
 
 namespace kvi {
 
 namespace {
 
+// The host's texts may fill their arrays without a NUL: every read of them is bounded.
+std::string exchangeOf(const CSubscribData& data) {
+    return fieldText(data.m_strExchangeID);
+}
+
+std::string instrumentOf(const CSubscribData& data) {
+    return fieldText(data.m_strInstrumentID);
+}
+
 std::string codeKey(const CSubscribData& data) {
-    return std::string(data.m_strExchangeID) + data.m_strInstrumentID;
+    return exchangeOf(data) + instrumentOf(data);
 }
 
 const char* const NULL_ARGUMENT_TEXT = "您输入的参数有误";
@@ -91,7 +101,7 @@ void KvTraderApiImplement::subscribeOne(int nRequestId, const CSubscribData& dat
         return;
     }
     subscribQuote_async(
-        data.m_nPlatformID, data.m_strExchangeID, data.m_strInstrumentID, data.m_eOfferStatus,
+        data.m_nPlatformID, exchangeOf(data), instrumentOf(data), data.m_eOfferStatus,
         boost::bind(&KvTraderApiImplement::onSubscribQuote, this, nRequestId, data,
                     boost::placeholders::_1, boost::placeholders::_2, boost::placeholders::_3),
         2, 0);
@@ -115,7 +125,7 @@ void KvTraderApiImplement::unSubscribeOne(int nRequestId, const CSubscribData& d
         return;
     }
     unSubscribQuote_async(
-        data.m_nPlatformID, data.m_strExchangeID, data.m_strInstrumentID, data.m_eOfferStatus,
+        data.m_nPlatformID, exchangeOf(data), instrumentOf(data), data.m_eOfferStatus,
         boost::bind(&KvTraderApiImplement::onUnSubscribQuote, this, nRequestId, data,
                     boost::placeholders::_1, boost::placeholders::_2, boost::placeholders::_3),
         2, 0);
@@ -147,8 +157,8 @@ void singleQuoteRequest(KvTraderApiImplement& api, const CSubscribData* pSubscri
     }
     const CSubscribData data = *pSubscribData;
     qzStdLog(utils::LL_INFO, "[REQ] [%s] nRequestId: %d reqData. exchangeId: %s, instrumentId: %s",
-             subscribe ? "subscribQuote" : "unSubscribQuote", nRequestId, data.m_strExchangeID,
-             data.m_strInstrumentID);
+             subscribe ? "subscribQuote" : "unSubscribQuote", nRequestId, exchangeOf(data).c_str(),
+             instrumentOf(data).c_str());
     if (subscribe) {
         api.subscribeOne(nRequestId, data);
     } else {
@@ -175,7 +185,7 @@ void KvTraderApiImplement::batchSubscribQuote(const std::vector<CSubscribData>* 
         qzStdLog(
             utils::LL_INFO,
             "[REQ] [batchSubscribQuote] nRequestId: %d reqData. exchangeId: %s, instrumentId: %s",
-            nRequestId, data.m_strExchangeID, data.m_strInstrumentID);
+            nRequestId, exchangeOf(data).c_str(), instrumentOf(data).c_str());
         subscribeOne(nRequestId, data);
     }
 }
@@ -196,7 +206,7 @@ void KvTraderApiImplement::batchUnSubscribQuote(const std::vector<CSubscribData>
     for (const CSubscribData& data : *pSubscribDatas) {
         qzStdLog(utils::LL_INFO,
                  "[REQ] [batchUnSubscribQuote] nRequestId: %d exchangeId: %s, instrumentId: %s",
-                 nRequestId, data.m_strExchangeID, data.m_strInstrumentID);
+                 nRequestId, exchangeOf(data).c_str(), instrumentOf(data).c_str());
         unSubscribeOne(nRequestId, data);
     }
 }
@@ -227,7 +237,7 @@ void KvTraderApiImplement::onSubscribQuote(int nRequestId, CSubscribData data,
         removeSubScribCode(code);
     } else {
         setSubScribCode(code, true);
-        qzStdLog(utils::LL_INFO, "[onSubscribQuote] success: %s", data.m_strInstrumentID);
+        qzStdLog(utils::LL_INFO, "[onSubscribQuote] success: %s", instrumentOf(data).c_str());
     }
     postToCallbackStrand(makeTask(&onSubscribQuoteWrapper, callback, nRequestId, data, result));
 }
@@ -252,7 +262,7 @@ void KvTraderApiImplement::onUnSubscribQuote(int nRequestId, CSubscribData data,
         setSubScribCode(code, true);
     } else {
         removeSubScribCode(code);
-        qzStdLog(utils::LL_INFO, "[onUnSubscribQuote] success: %s", data.m_strInstrumentID);
+        qzStdLog(utils::LL_INFO, "[onUnSubscribQuote] success: %s", instrumentOf(data).c_str());
     }
     postToCallbackStrand(makeTask(&onUnSubscribQuoteWrapper, callback, nRequestId, data, result));
 }

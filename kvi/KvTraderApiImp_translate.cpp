@@ -15,6 +15,7 @@
 
 #include "kvi/CommandParams.h"
 #include "kvi/KvTraderApiImp.h"
+#include "kvi/TranslatorUtil.h"
 #include "kvi/MacAddress.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Portfolio.h"
@@ -35,13 +36,6 @@ constexpr int kValidationError = 200006;
 constexpr int kAccountError = 200004;
 constexpr int kPortfolioError = 300000;
 const char* const kAccountErrorText = "未找到账号或者工作流为空";
-
-// The host's fixed-size texts, read up to their NUL or their capacity, whichever
-// comes first: a text that fills its array without a NUL is not read past the end.
-template <size_t N>
-std::string fieldText(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
 
 std::string upperAscii(std::string text) {
     for (char& c : text) {

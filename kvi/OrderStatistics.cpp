@@ -6,6 +6,7 @@
 
 #include <boost/thread/lock_guard.hpp>
 
+#include "kvi/TranslatorUtil.h"
 #include "qzservice/rpc_CreditStructs.h"
 #include "qzservice/rpc_StockCommon.h"
 #include "qzservice/rpc_Structs.h"
@@ -15,10 +16,6 @@ namespace kvi {
 
 namespace {
 
-template <size_t N>
-std::string text(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
 
 template <size_t N>
 void copyText(char (&to)[N], const char (&from)[N]) {
@@ -33,12 +30,12 @@ void copyText(char (&to)[N], const char (&from)[N]) {
 OrderStatistics::OrderStatistics(Reporter report) : m_report(std::move(report)) {}
 
 std::string OrderStatistics::statKey(const CDealDetail& deal) {
-    return std::to_string(deal.m_nCommandID) + "|" + text(deal.m_strExchangeID) + "|" +
-           text(deal.m_strInstrumentID);
+    return std::to_string(deal.m_nCommandID) + "|" + fieldText(deal.m_strExchangeID) + "|" +
+           fieldText(deal.m_strInstrumentID);
 }
 
 std::string OrderStatistics::dealKey(const CDealDetail& deal) {
-    return statKey(deal) + "|" + text(deal.m_strTradeID);
+    return statKey(deal) + "|" + fieldText(deal.m_strTradeID);
 }
 
 void OrderStatistics::handleOrderStat(const CDealDetail* deal, int mode) {
@@ -46,7 +43,7 @@ void OrderStatistics::handleOrderStat(const CDealDetail* deal, int mode) {
         return;
     }
     const std::string key = statKey(*deal);
-    const std::string tradeKey = key + "|" + text(deal->m_strTradeID);
+    const std::string tradeKey = key + "|" + fieldText(deal->m_strTradeID);
 
     std::vector<COrderStat> reports;
     {
@@ -204,18 +201,18 @@ void CancelTracking::handleCancelOrder(const COrderDetail* detail) {
             QZ_LOG_INFO(
                 "onRtnOrder by handleCancelOrder, accountID: {0}, orderID: {1}, status: {2}, "
                 "remark: {3}",
-                text(copy.m_strAccountID), copy.m_nID, copy.m_eStatus, text(copy.m_strCmdLog));
+                fieldText(copy.m_strAccountID), copy.m_nID, copy.m_eStatus, fieldText(copy.m_strCmdLog));
         }
     }
     // The owner's account check may take its own locks: ask it outside ours.
     if (reportWhenAccountKnown && m_accountKnown &&
-        m_accountKnown(text(copy.m_strAccountID), copy.m_nBrokerType)) {
+        m_accountKnown(fieldText(copy.m_strAccountID), copy.m_nBrokerType)) {
         report = true;
         QZ_LOG_INFO(
             "onRtnOrder by handleCancelOrder, accountID: {0}, orderID: {1}, status: {2}, "
             "remark: {3}, canceler: {4}",
-            text(copy.m_strAccountID), copy.m_nID, copy.m_eStatus, text(copy.m_strCmdLog),
-            text(copy.m_canceler));
+            fieldText(copy.m_strAccountID), copy.m_nID, copy.m_eStatus, fieldText(copy.m_strCmdLog),
+            fieldText(copy.m_canceler));
     }
     if (report && m_report) {
         m_report(copy);
@@ -236,8 +233,8 @@ void CancelTracking::confirmWithoutDetail(int orderId) {
         QZ_LOG_INFO(
             "onRtnOrder by onReqDatasByCmdId, accountID: {0}, orderID: {1}, status: {2}, "
             "remark: {3}, canceler: {4}",
-            text(copy.m_strAccountID), copy.m_nID, copy.m_eStatus, text(copy.m_strCmdLog),
-            text(copy.m_canceler));
+            fieldText(copy.m_strAccountID), copy.m_nID, copy.m_eStatus, fieldText(copy.m_strCmdLog),
+            fieldText(copy.m_canceler));
     }
     if (m_report) {
         m_report(copy);
@@ -255,7 +252,7 @@ std::vector<COrderInfo> CancelTracking::ordersToQuery() const {
     // The owner's account check may take its own locks: ask it outside ours.
     std::vector<COrderInfo> out;
     for (const COrderInfo& order : tracked) {
-        if (m_accountKnown && m_accountKnown(text(order.m_strAccountID), order.m_nBrokerType)) {
+        if (m_accountKnown && m_accountKnown(fieldText(order.m_strAccountID), order.m_nBrokerType)) {
             out.push_back(order);
         }
     }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace qzservice {
@@ -12,6 +13,14 @@ class CAccountInfo;
 }
 
 namespace kvi {
+
+// A host's fixed-size text up to its NUL or the end of its array, whichever comes first: a
+// text that fills its array without a NUL is not read past it.
+template <size_t N>
+std::string fieldText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
+
 namespace detail {
 
 // Copies src up to its first NUL into dst of capacity cap: at most cap - 1 bytes, then a

@@ -971,8 +971,11 @@ TEST(ApiAccountStateTest, WorkFlowsAdmitTheUser) {
         api.m_strUserName = "carol";
         api.genAccountID2WorkFlow(userInfo(500));
         EXPECT_EQ(api.m_mapAccountAlias[k1], "A1");  // risk controllers see account ids
-        // Once per node of the flow: two nodes.
-        EXPECT_EQ(api.m_mapProductAccountKeys[11], (std::vector<std::string>{k1, k1, k2, k2}));
+        // Two nodes of the flow admit the user, and a second login runs the association
+        // again: each key is still listed once (product-wide queries count the list).
+        EXPECT_EQ(api.m_mapProductAccountKeys[11], (std::vector<std::string>{k1, k2}));
+        api.genAccountID2WorkFlow(userInfo(500));
+        EXPECT_EQ(api.m_mapProductAccountKeys[11], (std::vector<std::string>{k1, k2}));
     }
     kvi::KvTraderApiImplement api("127.0.0.1:1");
     api.genAccountID2WorkFlow(qzservice::CGetUserInfoRespPtr());

@@ -1,8 +1,9 @@
 // Cancels against the simulated trading server: command cancels (asynchronous, strategy
 // and blocking forms) and order cancels, the parameters that reach the server, the
-// answers and their failures.
+// answers and their failures; and every form on an object that was never inited.
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@ struct Host : kvi::KvTraderApiCallback {
     kvi::KvTraderApiImplement* api = nullptr;
     std::mutex mutex;
     std::vector<std::string> events;
+    std::vector<std::thread::id> threads;
     int offStrand = 0;
 
     void note(const std::string& e) {
@@ -32,6 +34,7 @@ struct Host : kvi::KvTraderApiCallback {
             ++offStrand;
         }
         events.push_back(e);
+        threads.push_back(std::this_thread::get_id());
     }
     static std::string err(const kvi::KvError& e) {
         return std::to_string(e.errorID()) + " " + e.errorMsg();
@@ -314,6 +317,73 @@ TEST_F(Cancel, BlockingOrderCancel) {
     api().cancelOrderSync("880001", "101001", "SH", "600000", error, "");
     EXPECT_EQ(error.errorID(), 300000);
     EXPECT_STREQ(error.errorMsg(), "指令已结束，不能撤销");
+}
+
+// Before init there is neither a connection nor a callback strand: every form still answers
+// its caller once, with an error, through its own callback and on the caller's thread.
+TEST(CancelBeforeInit, EveryFormAnswersOnceWithAnError) {
+    Host host;  // no api: there is no strand to be on
+    kvi::KvTraderApiImplement api("127.0.0.1:1");
+    api.setCallback(&host);
+    ASSERT_FALSE(api.isInited());
+    const std::string noConnection = "200000 未建立连接";
+    const std::string noAccount = "200004 未找到账号 ";
+    struct Row {
+        const char* form;
+        std::function<void()> call;
+        std::vector<std::string> answers;
+    };
+    const std::vector<Row> rows = {
+        {"cancel",
+         [&] { api.cancel(1001, 51); },
+         {"cancel 51 " + noConnection, "cancelWithRemark 51 [] " + noConnection}},
+        {"cancelStrategy",
+         [&] { api.cancelStrategy(1001, 52); },
+         {"cancelStrategy 52 [] " + noConnection}},
+        // Before a login no account is known.
+        {"cancelOrder",
+         [&] { api.cancelOrder("880001", "1", "SH", "600000", 53, ""); },
+         {"cancelOrder 53 " + noAccount}},
+        {"cancelStrategyOrder",
+         [&] { api.cancelStrategyOrder("880001", "1", "SH", "600000", 54, ""); },
+         {"cancelStrategyOrder 54 " + noAccount}},
+    };
+    for (const Row& row : rows) {
+        {
+            std::lock_guard<std::mutex> lock(host.mutex);
+            host.events.clear();
+            host.threads.clear();
+        }
+        row.call();
+        // Answered before the call returns: nothing is left to come later.
+        EXPECT_EQ(host.copy(), row.answers) << row.form;
+        std::lock_guard<std::mutex> lock(host.mutex);
+        for (const std::thread::id& id : host.threads) {
+            EXPECT_EQ(id, std::this_thread::get_id()) << row.form;
+        }
+    }
+
+    struct SyncRow {
+        const char* form;
+        std::function<void(kvi::KvError&)> call;
+        std::string error;
+    };
+    const std::vector<SyncRow> syncRows = {
+        {"cancelSync", [&](kvi::KvError& e) { api.cancelSync(1001, e, ""); }, noConnection},
+        {"cancelOrderSync",
+         [&](kvi::KvError& e) { api.cancelOrderSync("880001", "1", "SH", "600000", e, ""); },
+         noAccount},
+    };
+    {
+        std::lock_guard<std::mutex> lock(host.mutex);
+        host.events.clear();
+    }
+    for (const SyncRow& row : syncRows) {
+        kvi::KvError error(0, "left from before");
+        row.call(error);
+        EXPECT_EQ(Host::err(error), row.error) << row.form;
+    }
+    EXPECT_TRUE(host.copy().empty());  // the blocking forms answer through their argument only
 }
 
 TEST(CancelInfo, TraderTypeOfKnownLocalOrders) {

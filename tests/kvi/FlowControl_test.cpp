@@ -3,8 +3,11 @@
 // limit that the server's configuration sets at login.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -172,11 +175,13 @@ TEST(FlowControlApi, StrategyQueueIsSeparate) {
 
 struct OrderHost : kvi::KvTraderApiCallback {
     std::mutex mutex;
+    std::vector<int> requestIds;
     std::vector<int> orderIds;
     std::vector<int> errorIds;
     std::vector<std::string> errorTexts;
-    void onOrder(int, int orderId, const char*, const kvi::KvError& error) override {
+    void onOrder(int nRequestId, int orderId, const char*, const kvi::KvError& error) override {
         std::lock_guard<std::mutex> lock(mutex);
+        requestIds.push_back(nRequestId);
         orderIds.push_back(orderId);
         errorIds.push_back(error.errorID());
         errorTexts.push_back(error.errorMsg());
@@ -203,40 +208,69 @@ std::string settingsWithFlowControl(const std::string& section) {
     return testsupport::defaultApiSettings() + section;
 }
 
-TEST(FlowControlApi, ConcurrentOrdersReachTheServerOnlyUpToTheLimit) {
+TEST(FlowControlApi, ConcurrentValidOrdersBeyondTheLimitNeverReachTheServer) {
     OrderHost host;
-    testsupport::ApiSession session(
-        &host, sim::defaultSimData(),
-        settingsWithFlowControl("[flowControl]\nuseFlowControl = 1\nmaxOrderNum = 5\n"
-                                "stockDurationMilliSec = 60000\n"));
+    // With flow control on in the file the login asks the server for no settings, so the
+    // limit set below stays as it is.
+    testsupport::ApiSession session(&host, sim::defaultSimData(),
+                                    settingsWithFlowControl("[flowControl]\nuseFlowControl = 1\n"));
     ASSERT_TRUE(session.start()) << session.why();
-    // No login: its server configuration would replace the limit. An order of an unknown
-    // account is admitted (and then refused by its translation) like any other.
+    ASSERT_EQ(session.login().errorID(), 0);
+    EXPECT_EQ(session.server().requestCount("queryServerConfig"), 0);
+    const int limit = 5;
+    // Far longer than the calls take, even slowed down by a sanitizer: every call falls
+    // inside one window, and nothing waits for it to pass.
+    const std::chrono::seconds window(20);
+    {
+        std::lock_guard<std::recursive_mutex> lock(session.api().m_orderMapsMutex);
+        session.api().m_nMaxOrderNum = limit;
+        session.api().m_nFlowWindowMicroSec =
+            std::chrono::duration_cast<std::chrono::microseconds>(window).count();
+    }
+    const int threads = 8;
+    const int perThread = 5;
     const kvi::COrdinaryOrder order = stockBuy();
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
     std::vector<std::thread> pool;
-    for (int t = 0; t < 8; ++t) {
-        pool.emplace_back([&session, &order, t]() {
-            for (int i = 0; i < 10; ++i) {
-                session.api().order(&order, t * 100 + i, "nokey");
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t]() {
+            ++ready;
+            while (!go.load()) {
+                std::this_thread::yield();
+            }
+            for (int i = 0; i < perThread; ++i) {
+                session.api().order(&order, t * 100 + i, "");
             }
         });
     }
+    while (ready.load() < threads) {
+        std::this_thread::yield();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    go = true;
     for (std::thread& t : pool) {
         t.join();
     }
-    ASSERT_TRUE(testsupport::waitFor([&host]() { return host.answers() == 80; }));
+    ASSERT_LT(std::chrono::steady_clock::now() - start, window);
+
+    const size_t calls = static_cast<size_t>(threads * perThread);
+    ASSERT_TRUE(testsupport::waitFor([&host, calls]() { return host.answers() == calls; }));
+    EXPECT_EQ(session.server().requestCount("createCommand"), limit);
     std::lock_guard<std::mutex> lock(host.mutex);
-    int refused = 0;
+    std::set<int> requests(host.requestIds.begin(), host.requestIds.end());
+    EXPECT_EQ(requests.size(), calls);  // one answer per call
+    std::set<int> placed;
     for (size_t i = 0; i < host.errorIds.size(); ++i) {
-        if (host.errorIds[i] == 300000) {
-            ++refused;
-            EXPECT_EQ(host.errorTexts[i], "下单频率过高超过流速限制");
-            EXPECT_EQ(host.orderIds[i], -1);
+        if (host.errorIds[i] == 0) {
+            placed.insert(host.orderIds[i]);
         } else {
-            EXPECT_EQ(host.errorIds[i], 200004);
+            EXPECT_EQ(host.errorIds[i], 300000) << host.requestIds[i];
+            EXPECT_EQ(host.errorTexts[i], "下单频率过高超过流速限制") << host.requestIds[i];
+            EXPECT_EQ(host.orderIds[i], -1) << host.requestIds[i];
         }
     }
-    EXPECT_EQ(refused, 75);
+    EXPECT_EQ(placed, (std::set<int>{1001, 1002, 1003, 1004, 1005}));
 }
 
 TEST(FlowControlApi, ServerConfigurationReplacesTheFileValues) {

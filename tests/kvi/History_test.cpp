@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -166,11 +166,14 @@ struct Host : kvi::KvTraderApiCallback {
     }
 };
 
-std::string settings(bool batch) {
+std::string settings(bool batch, int requestTimeoutSecond) {
     std::string s = testsupport::defaultApiSettings();
     if (batch) {
         s.insert(s.find("[threadPools]"), "isBatchCallback = 1\n");
     }
+    const std::string from = "requestTimeoutSecond = 5";
+    s.replace(s.find(from), from.size(),
+              "requestTimeoutSecond = " + std::to_string(requestTimeoutSecond));
     return s;
 }
 
@@ -217,8 +220,9 @@ bson::BSONObj page(const std::vector<qzservice::IDataPtr>& records) {
 
 class HistoryTest : public ::testing::Test {
   protected:
-    void start(bool batch = false) {
-        session.reset(new testsupport::ApiSession(&host, sim::defaultSimData(), settings(batch)));
+    void start(bool batch = false, int requestTimeoutSecond = 5) {
+        session.reset(new testsupport::ApiSession(&host, sim::defaultSimData(),
+                                                  settings(batch, requestTimeoutSecond)));
         ASSERT_TRUE(session->start()) << session->why();
         host.api = session->apiPtr();
         ASSERT_EQ(session->login().errorID(), 0);
@@ -263,6 +267,14 @@ class HistoryTest : public ::testing::Test {
             }
             const int n = index <= sizes.size() ? sizes[index - 1] : 0;
             reply.parts.push_back(orderPage(req->m_startLimit, n));
+            return reply;
+        });
+    }
+    // "queryDataServer" is received and never answered.
+    void silence() {
+        server().setHandler("queryDataServer", [](const sim::SimRequest&) {
+            sim::SimReply reply;
+            reply.answer = false;
             return reply;
         });
     }
@@ -322,10 +334,10 @@ TEST_F(HistoryTest, RequestRecordCarriesTypeDatesAndPage) {
 }
 
 TEST_F(HistoryTest, PagesOf10000AreCollectedAndDeliveredOnceInOrder) {
-    start(true);
+    start(true, 30);  // generous: a page can take seconds under a sanitizer on a loaded machine
     scriptPages({10000, 10000, 3});
     api().reqHistoryOrderDetail("880001", kDay, kDay, 8, key.c_str());
-    ASSERT_TRUE(waitFor([&] { return host.count() >= 2; }, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(waitFor([&] { return host.count() >= 2; }, std::chrono::seconds(60)));
     EXPECT_EQ(limits(), (std::vector<int>{0, 10000, 20000}));
     const std::vector<Call> calls = host.snapshot();
     ASSERT_EQ(calls.size(), 2u);
@@ -672,18 +684,70 @@ TEST_F(HistoryTest, AccountDetailsOverARangeFromTheSimulator) {
 
 TEST_F(HistoryTest, BlockingCallerIsAnsweredWhenTheCallbackObjectIsCleared) {
     start();
-    server().setDelay("queryDataServer", 100);
-    scriptPages({1});
-    std::thread clearer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        api().setCallback(nullptr);
+    // The page is held back until the callback object is gone.
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    server().setHandler("queryDataServer", [released](const sim::SimRequest& r) {
+        released.wait();
+        auto req = boost::dynamic_pointer_cast<qzservice::CItsmQueryDataReq>(r.record);
+        sim::SimReply reply;
+        reply.parts.push_back(orderPage(req ? req->m_startLimit : 0, 1));
+        return reply;
     });
-    kvi::KvError error;
-    const std::vector<kvi::COrderDetail> out =
-        api().reqHistoryOrderDetailSync("880001", kDay, kDay, error, key.c_str());
-    clearer.join();
-    EXPECT_EQ(out.size(), 1u);
+    const int before = server().requestCount("queryDataServer");
+    auto waiting = std::async(std::launch::async, [&] {
+        kvi::KvError error(0, "");
+        const size_t n =
+            api().reqHistoryOrderDetailSync("880001", kDay, kDay, error, key.c_str()).size();
+        return std::make_pair(error.errorID(), n);
+    });
+    const bool asked = server().waitForRequests("queryDataServer", before + 1);
+    api().setCallback(nullptr);
+    release->set_value();
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(8)), std::future_status::ready);
+    EXPECT_EQ(waiting.get(), std::make_pair(0, size_t{1}));
     api().setCallback(&host);
+}
+
+TEST_F(HistoryTest, BlockingFormsEndWithTheTimeOutWhenNoPageComes) {
+    start(false, 1);
+    silence();
+    const auto bound = std::chrono::seconds(api().blockingWaitSeconds());
+    kvi::KvError error(0, "");
+    auto begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(api().reqHistoryOrderDetailSync("880001", kDay, kDay, error, key.c_str()).empty());
+    EXPECT_EQ(error.errorID(), 200003);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, bound);
+    error = kvi::KvError(0, "");
+    begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(api().reqHistoryDealDetailSync("880001", kDay, kDay, error, key.c_str()).empty());
+    EXPECT_EQ(error.errorID(), 200003);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, bound);
+    EXPECT_EQ(host.count(), 0u);
+}
+
+// destroy() closes the road of every reply, the engine's time-out answer included: only the
+// caller's own bound ends the wait.
+TEST_F(HistoryTest, BlockingCallerWaitingAcrossDestroyReturnsWithTheTimeOut) {
+    start(false, 2);
+    silence();
+    const int before = server().requestCount("queryDataServer");
+    auto waiting = std::async(std::launch::async, [&] {
+        kvi::KvError error(0, "");
+        const size_t n =
+            api().reqHistoryOrderDetailSync("880001", kDay, kDay, error, key.c_str()).size();
+        return std::make_pair(error, n);
+    });
+    ASSERT_TRUE(server().waitForRequests("queryDataServer", before + 1));
+    api().destroy();
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(api().blockingWaitSeconds() + 5)),
+              std::future_status::ready);
+    const std::pair<kvi::KvError, size_t> result = waiting.get();
+    EXPECT_EQ(result.first.errorID(), 200003);
+    EXPECT_STREQ(result.first.errorMsg(), "超时");
+    EXPECT_EQ(result.second, 0u);
+    EXPECT_EQ(host.count(), 0u);
 }
 
 }  // namespace

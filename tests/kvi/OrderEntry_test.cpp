@@ -7,11 +7,13 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -141,20 +143,93 @@ class OrderEntry : public ::testing::Test {
     std::unique_ptr<testsupport::ApiSession> session;
 };
 
+// Every path ("m_stockParams.0.m_nNum") at which `a` and `b` differ; a field only one of
+// them has differs too.
+void diffDocuments(const bson::BSONObj& a, const bson::BSONObj& b, const std::string& prefix,
+                   std::set<std::string>& out) {
+    for (bson::BSONObjIterator it(a); it.more();) {
+        const bson::BSONElement x = it.next();
+        const bson::BSONElement y = b.getField(x.fieldName());
+        const std::string path = prefix + x.fieldName();
+        if (x.type() != y.type()) {
+            out.insert(path);
+        } else if (x.isABSONObj()) {
+            diffDocuments(x.embeddedObject(), y.embeddedObject(), path + ".", out);
+        } else if (x.woCompare(y, false) != 0) {
+            out.insert(path);
+        }
+    }
+    for (bson::BSONObjIterator it(b); it.more();) {
+        const bson::BSONElement y = it.next();
+        if (!a.hasField(y.fieldName())) {
+            out.insert(prefix + y.fieldName());
+        }
+    }
+}
+
+bson::BSONObj encode(const qzservice::IData& record) {
+    bson::BSONObjBuilder b;
+    record.appendElements(b);
+    return b.obj();
+}
+
 TEST_F(OrderEntry, TheServerReceivesTheTranslatedCommand) {
+    // Most of the host's fields set away from their defaults, so that each one is seen.
     kvi::COrdinaryOrder order = stockBuy("my remark");
     std::strcpy(order.m_strCmdRemark1, "second");
+    std::strcpy(order.m_strOtherParam, "{\"algoTag\": \"x1\", \"n\": 3}");
+    order.m_dSuperPriceRate = 0.01;
+    order.m_dSuperPriceValue = 0.02;
+    order.m_eTimeCondition = '1';
+    order.m_eVolumeCondition = '2';
+    order.m_eTriggerType = 1;
+    order.m_dTriggerPrice = 10.2;
+    order.m_eCmdDateLimit = 1;
+    order.m_nLimitedPriceType = 1;
+    order.m_nForbidAdjustOrderNum = 1;
+    order.m_eLimitOrderPriceType = 2;
+    order.m_nCmdEndTimeFlag = 1;
+    const int before = static_cast<int>(std::time(nullptr));
     api().order(&order, 7, "");
     ASSERT_TRUE(waitFor([&] { return host.count("order 7 ") == 1; }));
+    const int after = static_cast<int>(std::time(nullptr));
     sim::SimRequest r;
     ASSERT_TRUE(server().lastRequest("createCommand", r));
     EXPECT_EQ(r.envelope.getStringField("function"), std::string("createCommand"));
     ASSERT_TRUE(r.param.hasField("bStrategy"));
     EXPECT_FALSE(r.param["bStrategy"].trueValue());
-    auto command = boost::dynamic_pointer_cast<qzservice::COrderCommand>(r.records["cmd"]);
-    ASSERT_TRUE(command);
-    ASSERT_EQ(command->m_stockParams.size(), 1u);
-    const qzservice::CCodeOrderParam& p = command->m_stockParams.front();
+    auto sent = boost::dynamic_pointer_cast<qzservice::COrderCommand>(r.records["cmd"]);
+    ASSERT_TRUE(sent);
+
+    // The same order translated here, by the same logged-in object.
+    qzservice::COrderCommandPtr local;
+    ASSERT_EQ(api().orderInfo2COrderCommand(order, local, "", false).errorID(), 0);
+    ASSERT_TRUE(local);
+    std::set<std::string> differing;
+    diffDocuments(encode(*sent), encode(*local), "", differing);
+    // Only the validity times may differ, each checked on its own below: the command's and
+    // its code's are the clock's second at translation, and the command's start time is its
+    // validity start. Everything else, the ids and the local information included, is
+    // the same for the same order.
+    for (const char* path :
+         {"m_nValidTimeStart", "m_nValidTimeEnd", "m_startTime",
+          "m_stockParams.0.m_nValidTimeStart", "m_stockParams.0.m_nValidTimeEnd"}) {
+        differing.erase(path);
+    }
+    EXPECT_TRUE(differing.empty())
+        << ::testing::PrintToString(differing) << "\nsent:  " << encode(*sent).jsonString()
+        << "\nlocal: " << encode(*local).jsonString();
+    EXPECT_GE(sent->m_nValidTimeStart, before);
+    EXPECT_LE(sent->m_nValidTimeStart, after);
+    EXPECT_EQ(sent->m_nValidTimeEnd, sent->m_nValidTimeStart + 25200);
+    EXPECT_EQ(sent->m_startTime, sent->m_nValidTimeStart);
+    ASSERT_EQ(sent->m_stockParams.size(), 1u);
+    const qzservice::CCodeOrderParam& p = sent->m_stockParams.front();
+    EXPECT_GE(p.m_nValidTimeStart, before);
+    EXPECT_LE(p.m_nValidTimeStart, after);
+    EXPECT_EQ(p.m_nValidTimeEnd, p.m_nValidTimeStart + 1800);
+
+    // A few values written out, so that a fault shared by both sides still shows.
     ASSERT_TRUE(p.m_account);
     EXPECT_EQ(p.m_account->m_strAccountID, "880001");
     EXPECT_EQ(p.m_stock.m_strMarket, "SH");
@@ -163,19 +238,12 @@ TEST_F(OrderEntry, TheServerReceivesTheTranslatedCommand) {
     EXPECT_EQ(p.m_dFixPrice, 10.5);
     EXPECT_EQ(p.m_ePriceType, 11);
     EXPECT_EQ(p.m_eOperationType, 18);
-    EXPECT_EQ(p.m_eOrderType, 0);
     EXPECT_EQ(p.m_strSource, "demo");
-    EXPECT_EQ(p.m_nPortfolioID, -1);
-    EXPECT_EQ(command->m_eStatus, -1);
-    EXPECT_EQ(command->m_strCmdLog, "my remark");
-    EXPECT_EQ(command->m_strCommandUser, "demo");
-    ASSERT_EQ(command->m_vUsers.size(), 1u);
-    EXPECT_EQ(command->m_vUsers.front(), "demo");
-    EXPECT_EQ(command->m_strSessionTag, "sim");
-    EXPECT_TRUE(command->m_bServerRun);
-    EXPECT_EQ(command->m_strMsg, "0");
-    EXPECT_EQ(command->m_eFrozenCheckOption, 2);
-    EXPECT_EQ(command->m_OtherParam.getStringField("m_strCmdLog1"), std::string("second"));
+    EXPECT_EQ(sent->m_strCmdLog, "my remark");
+    EXPECT_EQ(sent->m_strCommandUser, "demo");
+    EXPECT_EQ(sent->m_strSessionTag, "sim");
+    EXPECT_EQ(sent->m_OtherParam.getStringField("m_strCmdLog1"), std::string("second"));
+    EXPECT_EQ(sent->m_OtherParam.getStringField("algoTag"), std::string("x1"));
     // The answer: the server's id, the remark, no error; remarks and request id recorded.
     EXPECT_EQ(host.copy().front(), "order 7 1001 my remark 0 ");
     EXPECT_EQ(api().getRemark(1001), "my remark");
@@ -509,6 +577,74 @@ std::vector<std::string> readLines(const std::string& path) {
         lines.push_back(line);
     }
     return lines;
+}
+
+struct FullArrayCase {
+    const char* field;
+    std::function<void(kvi::COrdinaryOrder&)> fill;
+    std::string text;
+};
+
+TEST(OrderEntryLogs, CsvTextReadsEachArrayOnlyWithinItsSize) {
+    // The bytes after each of the three arrays are not zero (a price of 10.1, the market
+    // before the instrument, a price type of 11): a read past the end would show in the text.
+    kvi::COrdinaryOrder base = stockBuy();
+    base.m_dPrice = 10.1;
+    const std::string tail =
+        ",  volume:100,  price:10.1,  operationType:18,  priceType:11,  portfolioID:-1\n";
+    const std::vector<FullArrayCase> cases = {
+        {"account",
+         [](kvi::COrdinaryOrder& o) {
+             std::memset(o.m_strAccountID, 'A', sizeof o.m_strAccountID);
+         },
+         "  order(ordinaryOrder)  account: " + std::string(64, 'A') +
+             ",  market: SH,  instrument: 600000" + tail},
+        {"market",
+         [](kvi::COrdinaryOrder& o) { std::memset(o.m_strMarket, 'M', sizeof o.m_strMarket); },
+         "  order(ordinaryOrder)  account: 880001,  market: " + std::string(32, 'M') +
+             ",  instrument: 600000" + tail},
+        {"instrument",
+         [](kvi::COrdinaryOrder& o) {
+             std::memset(o.m_strInstrument, 'I', sizeof o.m_strInstrument);
+         },
+         "  order(ordinaryOrder)  account: 880001,  market: SH,  instrument: " +
+             std::string(32, 'I') + tail},
+    };
+    for (const FullArrayCase& c : cases) {
+        kvi::COrdinaryOrder order = base;
+        c.fill(order);
+        EXPECT_EQ(kvi::KvTraderApiImplement::ordinaryOrderCsvText(order), c.text) << c.field;
+    }
+}
+
+TEST_F(OrderEntry, AnOrderWithoutAnyTerminatorIsRefusedAndLoggedWithinItsArrays) {
+    // Not one zero byte in the whole object, which lies alone on the heap: a text read past
+    // its array runs off the object's end, where the address checker stops it.
+    auto order = std::make_unique<kvi::COrdinaryOrder>();
+    std::memset(static_cast<void*>(order.get()), 'x', sizeof(kvi::COrdinaryOrder));
+    api().order(order.get(), 23, "");
+    ASSERT_TRUE(waitFor([&] { return host.count("order 23 ") == 1; }));
+    EXPECT_EQ(host.copy().back(),
+              "order 23 -1 " + std::string(128, 'x') + " 200004 未找到账号或者工作流为空");
+    EXPECT_EQ(server().requestCount("createCommand"), 0);
+    const std::string expected = "  order(ordinaryOrder)  account: " + std::string(64, 'x') +
+                                 ",  market: " + std::string(32, 'x') +
+                                 ",  instrument: " + std::string(32, 'x') +
+                                 ",  volume:" + std::to_string(0x78787878) + ",  ";
+    const std::string csvPath = kvi::CsvOrderLog::instance().path();
+    std::vector<std::string> lines;
+    ASSERT_TRUE(waitFor([&] {
+        lines.clear();
+        for (const std::string& line : readLines(csvPath)) {
+            if (line.find("  order(ordinaryOrder)") != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        return !lines.empty();
+    }));
+    ASSERT_EQ(lines.size(), 1u);
+    const size_t at = lines[0].find("  order(");
+    EXPECT_EQ(lines[0].compare(at, expected.size(), expected), 0) << lines[0];
 }
 
 TEST(OrderEntryLogs, CsvLinesAndRequestLine) {

@@ -1,15 +1,29 @@
 // Ordinary order checks: one row per rule with the refusal text written out by hand,
-// the order that passes, and the operation types that pass without a check.
+// the order that passes, and the operation types that pass without a check; and a few
+// rules met through order() on a logged-in session.
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
+#include <log4cxx/fileappender.h>
+#include <log4cxx/logger.h>
+#include <log4cxx/patternlayout.h>
+
+#include "kvi/CsvOrderLog.h"
 #include "kvi/KvTraderApiImp.h"
+#include "tests/support/ApiTestSupport.h"
+#include "tests/support/IoRunner.h"
+#include "utils/qzLog.h"
 
 namespace {
 
@@ -361,6 +375,120 @@ TEST_F(OrderValidate, rightsAreReadFromTheLoginTable) {
     api.m_mapModuleAuth["mdl_tradetype_stock"] = true;
     EXPECT_TRUE(api.hasAuth4OperationType("mdl_tradetype_stock"));
     EXPECT_FALSE(api.hasAuth4OperationType("mdl_tradetype_etf"));
+}
+
+// ------------------------------------------------------------------ through order()
+
+struct OrderHost : kvi::KvTraderApiCallback {
+    std::mutex mutex;
+    std::vector<std::string> answers;
+    void onOrder(int nRequestId, int orderId, const char* remark,
+                 const kvi::KvError& error) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        answers.push_back(std::to_string(nRequestId) + " " + std::to_string(orderId) + " " +
+                          remark + " " + std::to_string(error.errorID()) + " " + error.errorMsg());
+    }
+    std::vector<std::string> copy() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return answers;
+    }
+};
+
+std::vector<std::string> linesOf(const std::string& path, const std::string& part) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find(part) != std::string::npos) {
+            lines.push_back(line.substr(line.find(part)));
+        }
+    }
+    return lines;
+}
+
+// The library's log goes to a file of the test while it lives.
+class LogCapture {
+  public:
+    explicit LogCapture(const std::string& file)
+        : m_saved(g_QZStdLogger), m_logger(log4cxx::Logger::getLogger("OrderValidateCapture")) {
+        m_logger->removeAllAppenders();
+        m_logger->setAdditivity(false);
+        m_logger->setLevel(log4cxx::Level::getInfo());
+        m_logger->addAppender(std::make_shared<log4cxx::FileAppender>(
+            std::make_shared<log4cxx::PatternLayout>(LOG4CXX_STR("%m%n")), file, false));
+        g_QZStdLogger = m_logger;
+    }
+    ~LogCapture() {
+        g_QZStdLogger = m_saved;
+        m_logger->removeAllAppenders();
+    }
+
+  private:
+    log4cxx::LoggerPtr m_saved;
+    log4cxx::LoggerPtr m_logger;
+};
+
+struct OrderRuleCase {
+    const char* remark;
+    std::function<void(kvi::COrdinaryOrder&)> change;
+    const char* refusal;
+    const char* csvText;
+};
+
+TEST(OrderValidateThroughOrder, RefusedOrdersAreAnsweredAndLoggedButNeverSent) {
+    const std::vector<OrderRuleCase> cases = {
+        {"market", [](kvi::COrdinaryOrder& o) { market(o, "XX"); },
+         "普通单下单失败，市场为非法值或者合约代码值为空",
+         "  order(ordinaryOrder)  account: 880001,  market: XX,  instrument: 600000,  "
+         "volume:100,  price:10.5,  operationType:18,  priceType:11,  portfolioID:-1"},
+        {"volume", [](kvi::COrdinaryOrder& o) { o.m_nVolume = 0; },
+         "普通单下单失败，委托数量不符合交易单位",
+         "  order(ordinaryOrder)  account: 880001,  market: SH,  instrument: 600000,  "
+         "volume:0,  price:10.5,  operationType:18,  priceType:11,  portfolioID:-1"},
+        {"price", [](kvi::COrdinaryOrder& o) { o.m_dPrice = 0.0; },
+         "普通单下单失败，报单价格类型为指令价时，m_dPrice不可为0或者无效值",
+         "  order(ordinaryOrder)  account: 880001,  market: SH,  instrument: 600000,  "
+         "volume:100,  price:0,  operationType:18,  priceType:11,  portfolioID:-1"},
+    };
+    const std::string dir = testsupport::makeTempDir("order_validate_log");
+    ASSERT_FALSE(dir.empty());
+    const std::string logFile = dir + "/api.log";
+    OrderHost host;
+    {
+        testsupport::ApiSession session(&host);
+        ASSERT_TRUE(session.start()) << session.why();
+        // After start-up, which sets the process's logger.
+        LogCapture capture(logFile);
+        ASSERT_EQ(session.login().errorID(), 0);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            kvi::COrdinaryOrder order = passingOrder();
+            std::strcpy(order.m_strAccountID, "880001");
+            std::strcpy(order.m_strCmdRemark, cases[i].remark);
+            cases[i].change(order);
+            session.api().order(&order, static_cast<int>(i) + 1, "");
+        }
+        ASSERT_TRUE(testsupport::waitFor([&] { return host.copy().size() == cases.size(); }));
+        const std::string csvPath = kvi::CsvOrderLog::instance().path();
+        ASSERT_TRUE(testsupport::waitFor(
+            [&] { return linesOf(csvPath, "  order(ordinaryOrder)").size() >= cases.size(); }));
+        const std::vector<std::string> csv = linesOf(csvPath, "  order(ordinaryOrder)");
+        ASSERT_EQ(csv.size(), cases.size());
+        for (size_t i = 0; i < cases.size(); ++i) {
+            EXPECT_EQ(host.copy()[i], std::to_string(i + 1) + " -1 " + cases[i].remark +
+                                          " 200006 " + cases[i].refusal);
+            EXPECT_EQ(csv[i], cases[i].csvText) << cases[i].remark;
+        }
+        EXPECT_EQ(session.server().requestCount("createCommand"), 0);
+    }
+    // One refusal line per order. Its Chinese text is not compared: the log writes it through
+    // the process's C locale, which other threads of the library switch to the environment's
+    // at moments of their own, and before that it comes out as '?'.
+    EXPECT_EQ(linesOf(logFile, "createCommand ordinaryOrder error. errorMsg: ").size(),
+              cases.size());
+    EXPECT_EQ(linesOf(logFile, "[COrdinaryOrder] orderInfo").size(), cases.size());
+    EXPECT_TRUE(linesOf(logFile, "[COrdinaryOrder] nRequestId").empty());  // no request line
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace

@@ -94,19 +94,22 @@ struct Host : kvi::KvTraderApiCallback {
     }
 };
 
-std::string settings(bool bySettlement) {
+std::string settings(bool bySettlement, int requestTimeoutSecond) {
     std::string s = testsupport::defaultApiSettings();
     if (bySettlement) {
         s.insert(s.find("[threadPools]"), "calcUpDownRateBySettlePrice = 1\n");
     }
+    const std::string from = "requestTimeoutSecond = 5";
+    s.replace(s.find(from), from.size(),
+              "requestTimeoutSecond = " + std::to_string(requestTimeoutSecond));
     return s;
 }
 
 class PriceQueryTest : public ::testing::Test {
   protected:
-    void start(bool bySettlement = false) {
-        session.reset(
-            new testsupport::ApiSession(&host, sim::defaultSimData(), settings(bySettlement)));
+    void start(bool bySettlement = false, int requestTimeoutSecond = 5) {
+        session.reset(new testsupport::ApiSession(&host, sim::defaultSimData(),
+                                                  settings(bySettlement, requestTimeoutSecond)));
         ASSERT_TRUE(session->start()) << session->why();
     }
     void TearDown() override { session.reset(); }
@@ -189,6 +192,25 @@ TEST_F(PriceQueryTest, SnapshotAsynchronousAndBlocking) {
     const kvi::CPriceData none = api().reqPriceDataSync("SH", "999999", error);
     EXPECT_EQ(error.errorID(), 300000);
     EXPECT_EQ(none.m_dLastPrice, kvi::CPriceData().m_dLastPrice);
+}
+
+TEST_F(PriceQueryTest, BlockingSnapshotEndsWithTheTimeOutWhenNoAnswerComes) {
+    start(false, 1);
+    server().setHandler("queryPrice", [](const sim::SimRequest&) {
+        sim::SimReply reply;
+        reply.answer = false;
+        return reply;
+    });
+    kvi::KvError error(0, "");
+    const auto begin = std::chrono::steady_clock::now();
+    const kvi::CPriceData price = api().reqPriceDataSync("SH", "600000", error);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin,
+              std::chrono::seconds(api().blockingWaitSeconds()));
+    EXPECT_EQ(error.errorID(), 200003);
+    EXPECT_STREQ(error.errorMsg(), "超时");
+    EXPECT_EQ(price.m_dLastPrice, kvi::CPriceData().m_dLastPrice);
+    EXPECT_EQ(server().requestCount("queryPrice"), 1);
+    EXPECT_EQ(host.count(), 0u);
 }
 
 TEST_F(PriceQueryTest, ForeignFuturesGoWithoutPlatformOthersWithTheirs) {

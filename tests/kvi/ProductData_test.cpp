@@ -3,7 +3,10 @@
 // their accounts answer, the last answer flagged; login failures per account and per product.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <chrono>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -104,11 +107,14 @@ sim::SimData productData() {
     return d;
 }
 
-std::string settings(bool batch) {
+std::string settings(bool batch, int requestTimeoutSecond) {
     std::string s = testsupport::defaultApiSettings();
     if (batch) {
         s.insert(s.find("[threadPools]"), "isBatchCallback = 1\n");
     }
+    const std::string from = "requestTimeoutSecond = 5";
+    s.replace(s.find(from), from.size(),
+              "requestTimeoutSecond = " + std::to_string(requestTimeoutSecond));
     return s;
 }
 
@@ -128,8 +134,9 @@ bson::BSONObj resp(const std::vector<qzservice::IDataPtr>& records) {
 
 class ProductDataTest : public ::testing::Test {
   protected:
-    void start(bool batch = false) {
-        session.reset(new testsupport::ApiSession(&host, productData(), settings(batch)));
+    void start(bool batch = false, int requestTimeoutSecond = 5) {
+        session.reset(new testsupport::ApiSession(&host, productData(),
+                                                  settings(batch, requestTimeoutSecond)));
         ASSERT_TRUE(session->start()) << session->why();
         ASSERT_EQ(session->login().errorID(), 0);
         ASSERT_TRUE(waitFor([&] {
@@ -214,6 +221,14 @@ class ProductDataTest : public ::testing::Test {
         std::lock_guard<std::mutex> lock(api().m_loginStatusMutex);
         api().m_mapAccountLoginStatus[keys[accountId]] = status;
     }
+    // Entries the asynchronous form keeps while a request is open.
+    size_t openEntries() {
+        std::lock_guard<std::recursive_mutex> lock(api().m_accountMapMutex);
+        return api().m_requestId2ProductIDs.size() + api().m_requestId2LooseAccounts.size() +
+               api().m_productIDandRequestId2AccountKey.size() +
+               api().m_productID2AccountDetails.size() +
+               api().m_productIDandRequestId2Answered.size();
+    }
     void TearDown() override { session.reset(); }
     sim::SimServer& server() { return session->server(); }
     kvi::KvTraderApiImplement& api() { return session->api(); }
@@ -284,6 +299,25 @@ TEST_F(ProductDataTest, EveryProductOnceTheLastFlaggedAndTheAccountWithoutProduc
     ASSERT_EQ(byProduct.count(0), 1u);  // X: answered without product
     expectProductOne(byProduct[1].products[0]);
     expectProductTwo(byProduct[2].products[0]);
+}
+
+// A second login must not list the product's accounts twice: the product would wait for
+// answers that never come.
+TEST_F(ProductDataTest, ASecondLoginLeavesEveryProductAnsweredOnce) {
+    start();
+    ASSERT_EQ(session->login().errorID(), 0);
+    api().reqProductData(43);
+    ASSERT_TRUE(waitFor([&] { return host.count() >= 3; }));
+    const std::vector<Answer> answers = host.snapshot();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_TRUE(answers.back().last);
+    std::map<int, Answer> byProduct;
+    for (const Answer& a : answers) {
+        byProduct[a.products.empty() ? 0 : a.products[0].m_nProductId] = a;
+    }
+    ASSERT_EQ(byProduct.count(1), 1u);
+    expectProductOne(byProduct[1].products[0]);
+    EXPECT_TRUE(waitFor([&] { return openEntries() == 0; }));
 }
 
 TEST_F(ProductDataTest, BatchFormGivesOneListPerProduct) {
@@ -415,6 +449,71 @@ TEST_F(ProductDataTest, BlockingFormNamesTheFailedAccountsOfAPartlyFailedProduct
     EXPECT_EQ(std::string(error.errorMsg()), "产品ID: 1账号: " + keys["F1"] + "登录异常;");
     ASSERT_EQ(products.size(), 3u);
     EXPECT_DOUBLE_EQ(products[1].m_dBalance, 50);
+}
+
+TEST_F(ProductDataTest, AnswersAfterTheCallbackIsClearedStillCloseTheirRequest) {
+    start();
+    // Every account's funds are held back until the callback object is gone.
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    server().setHandler("queryData", [released](const sim::SimRequest& r) {
+        released.wait();
+        auto req = boost::dynamic_pointer_cast<qzservice::CQueryDataReq>(r.record);
+        auto d = boost::make_shared<qzservice::CAccountDetail>();
+        d->m_accountInfo = req ? req->account : qzservice::CAccountInfoPtr();
+        d->m_dAvailable = 1;
+        sim::SimReply reply;
+        reply.parts.push_back(resp({d}));
+        return reply;
+    });
+    api().reqProductData(50);
+    EXPECT_GT(openEntries(), 0u);
+    api().setCallback(nullptr);
+    release->set_value();
+    ASSERT_TRUE(waitFor([&] { return openEntries() == 0; }));
+    api().setCallback(&host);
+    EXPECT_EQ(host.count(), 0u);
+
+    api().reqProductData(51);
+    ASSERT_TRUE(waitFor([&] { return host.count() >= 3; }));
+    const std::vector<Answer> answers = host.snapshot();
+    ASSERT_EQ(answers.size(), 3u);
+    int lasts = 0;
+    std::vector<int> products;
+    for (const Answer& a : answers) {
+        EXPECT_EQ(a.requestId, 51);
+        EXPECT_EQ(a.errorId, 0);
+        for (const kvi::CProductData& p : a.products) {
+            products.push_back(p.m_nProductId);
+        }
+        lasts += a.last ? 1 : 0;
+    }
+    std::sort(products.begin(), products.end());
+    EXPECT_EQ(products, (std::vector<int>{1, 2}));  // X answers without a product
+    EXPECT_EQ(lasts, 1);
+    EXPECT_TRUE(answers.back().last);
+    EXPECT_EQ(openEntries(), 0u);
+}
+
+TEST_F(ProductDataTest, BlockingFormEndsWithTheTimeOutWhenNoAccountAnswers) {
+    start(false, 1);
+    server().setHandler("queryData", [](const sim::SimRequest&) {
+        sim::SimReply reply;
+        reply.answer = false;
+        return reply;
+    });
+    const int before = server().requestCount("queryData");
+    kvi::KvError error(0, "");
+    const auto begin = std::chrono::steady_clock::now();
+    const std::vector<kvi::CProductData> products = api().reqProductDataSync(error);
+    // The accounts are asked one after the other, each within the request time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(4 * 1 + 3));
+    EXPECT_EQ(server().requestCount("queryData") - before, 4);
+    EXPECT_TRUE(products.empty());
+    EXPECT_EQ(error.errorID(), -3);
+    EXPECT_STREQ(
+        error.errorMsg(),
+        "超时;超时;超时;超时;产品所有账号登录异常,产品ID: 1;产品所有账号登录异常,产品ID: 2;");
 }
 
 }  // namespace

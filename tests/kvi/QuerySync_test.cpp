@@ -3,7 +3,9 @@
 // request time-out, and a callback object cleared while a caller waits.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -148,7 +150,7 @@ TEST_F(QuerySyncTest, PositionsThroughTheBlockingCallWithSecuritiesAccount) {
 }
 
 TEST_F(QuerySyncTest, TenThousandStreamedRecordsThroughTheBlockingCall) {
-    start();
+    start(30);  // generous: a part can take seconds under a sanitizer on a loaded machine
     std::vector<bson::BSONObj> parts;
     for (int p = 0; p < 100; ++p) {
         std::vector<qzservice::IDataPtr> records;
@@ -341,6 +343,73 @@ TEST_F(QuerySyncTest, CallbackClearedWhileWaitingStillReturnsTheAnswer) {
     EXPECT_EQ(result.first, 0);
     EXPECT_EQ(result.second, 1u);
     api().setCallback(&host);
+}
+
+// Two parts that announce more to come, then either nothing more (the time-out between parts
+// ends the wait) or the connection goes; one row per blocking road and break.
+TEST_F(QuerySyncTest, AnswerBrokenOffMidStreamEndsWithAnErrorAndNoRecords) {
+    struct Row {
+        const char* what;
+        bool connectionLost;
+        int requestTimeoutSecond;
+        std::function<size_t(kvi::KvTraderApiImplement&, const std::string&, kvi::KvError&)> call;
+    };
+    const auto positions = [](kvi::KvTraderApiImplement& a, const std::string& k, kvi::KvError& e) {
+        return a.reqPositionDetailSync("880001", e, k.c_str()).size();
+    };
+    const auto orders = [](kvi::KvTraderApiImplement& a, const std::string& k, kvi::KvError& e) {
+        return a.reqOrderDetailSync("880001", e, k.c_str()).size();
+    };
+    const std::vector<Row> rows = {
+        {"blocking call, stream stops", false, 1, positions},
+        {"blocking call, connection lost", true, 5, positions},
+        {"promised answer, stream stops", false, 1, orders},
+        {"promised answer, connection lost", true, 5, orders},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        start(row.requestTimeoutSecond);
+        std::vector<qzservice::IDataPtr> first;
+        std::vector<qzservice::IDataPtr> second;
+        for (int i = 0; i < 100; ++i) {
+            first.push_back(position(account, i));
+            second.push_back(position(account, 100 + i));
+        }
+        const std::vector<bson::BSONObj> parts = {part(first, 0), part(second, 0)};
+        // The message pushed behind the parts tells that both have reached the client.
+        server().setHandler("queryData", [parts](const sim::SimRequest&) {
+            sim::SimReply reply;
+            reply.parts = parts;
+            reply.pushes.push_back(sim::SimPush{"pushMsg", BSON("msg"
+                                                                << "parts sent")});
+            return reply;
+        });
+        auto partsArrived = std::make_shared<std::atomic<bool>>(false);
+        boost::signals2::scoped_connection watch =
+            api().m_sigPushMsg.connect([partsArrived](std::string) { *partsArrived = true; });
+        const auto begin = std::chrono::steady_clock::now();
+        auto waiting = std::async(std::launch::async, [&] {
+            kvi::KvError error(0, "");
+            const size_t n = row.call(api(), key, error);
+            return std::make_pair(error, n);
+        });
+        ASSERT_TRUE(waitFor([&] { return partsArrived->load(); }));
+        if (row.connectionLost) {
+            server().stop();
+        }
+        ASSERT_EQ(waiting.wait_for(std::chrono::seconds(api().blockingWaitSeconds() + 5)),
+                  std::future_status::ready);
+        const std::pair<kvi::KvError, size_t> result = waiting.get();
+        EXPECT_NE(result.first.errorID(), 0);
+        if (!row.connectionLost) {
+            EXPECT_EQ(result.first.errorID(), 200003);
+        }
+        EXPECT_EQ(result.second, 0u);
+        EXPECT_LT(std::chrono::steady_clock::now() - begin,
+                  std::chrono::seconds(row.requestTimeoutSecond + 3));
+        watch.disconnect();
+        session.reset();
+    }
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // answer table by record type, and the securities-account and remark completion.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -258,6 +260,10 @@ struct Host : kvi::KvTraderApiCallback {
                              std::vector<kvi::CExchangeStatus>* v, const kvi::KvError& e) override {
         many("exchangeStatus", id, req, key, v, true, e);
     }
+    // Prices.
+    void onReqPriceData(int req, const kvi::CPriceData* r, const kvi::KvError& e) override {
+        one("price", "", req, nullptr, r, true, e);
+    }
 
     size_t count() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -280,8 +286,13 @@ struct Host : kvi::KvTraderApiCallback {
     }
 };
 
-std::string settings(bool batch) {
+// Answers of 10000 records get a generous request time-out: under a sanitizer on a loaded
+// machine a part can take seconds.
+std::string settings(bool batch, int requestTimeoutSecond = 5) {
     std::string s = testsupport::defaultApiSettings();
+    const std::string from = "requestTimeoutSecond = 5";
+    s.replace(s.find(from), from.size(),
+              "requestTimeoutSecond = " + std::to_string(requestTimeoutSecond));
     if (batch) {
         s.insert(s.find("[threadPools]"), "isBatchCallback = 1\n");
     }
@@ -330,8 +341,9 @@ std::vector<qzservice::IDataPtr> orders(const qzservice::CAccountInfoPtr& accoun
 
 class QueryTest : public ::testing::Test {
   protected:
-    void start(bool batch = false) {
-        session.reset(new testsupport::ApiSession(&host, sim::defaultSimData(), settings(batch)));
+    void start(bool batch = false, int requestTimeoutSecond = 5) {
+        session.reset(new testsupport::ApiSession(&host, sim::defaultSimData(),
+                                                  settings(batch, requestTimeoutSecond)));
         ASSERT_TRUE(session->start()) << session->why();
         host.api = session->apiPtr();
         ASSERT_EQ(session->login().errorID(), 0);
@@ -549,14 +561,14 @@ TEST_F(QueryTest, UnknownAccountIsRefusedLocallyWith200004) {
 }
 
 TEST_F(QueryTest, TenThousandStreamedRecordsArriveCompleteAndInOrder) {
-    start();
+    start(false, 30);
     std::vector<bson::BSONObj> parts;
     for (int p = 0; p < 100; ++p) {
         parts.push_back(part(orders(account, p * 100, 100), p == 99 ? 1 : 0));
     }
     scriptQueryData(parts);
     api().reqOrderDetail("880001", 30, key.c_str());
-    ASSERT_TRUE(waitFor([&] { return host.count() >= 20000; }, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(waitFor([&] { return host.count() >= 20000; }, std::chrono::seconds(60)));
     const std::vector<Call> calls = host.snapshot();
     ASSERT_EQ(calls.size(), 20000u);
     for (int i = 0; i < 10000; ++i) {
@@ -567,12 +579,22 @@ TEST_F(QueryTest, TenThousandStreamedRecordsArriveCompleteAndInOrder) {
 
 TEST_F(QueryTest, AnswerBrokenOffMidStreamEndsWithOneErrorAndNoRecords) {
     start(true);
-    // Two parts that announce more to come, then the connection goes.
-    scriptQueryData({part(orders(account, 0, 100), 0), part(orders(account, 100, 100), 0)});
-    const int before = server().requestCount("queryData");
+    // Two parts that announce more to come, then the connection goes; the message pushed
+    // behind the parts tells that both have reached the client.
+    const std::vector<bson::BSONObj> parts = {part(orders(account, 0, 100), 0),
+                                              part(orders(account, 100, 100), 0)};
+    server().setHandler("queryData", [parts](const sim::SimRequest&) {
+        sim::SimReply reply;
+        reply.parts = parts;
+        reply.pushes.push_back(sim::SimPush{"pushMsg", BSON("msg"
+                                                            << "parts sent")});
+        return reply;
+    });
+    auto partsArrived = std::make_shared<std::atomic<bool>>(false);
+    boost::signals2::scoped_connection watch =
+        api().m_sigPushMsg.connect([partsArrived](std::string) { *partsArrived = true; });
     api().reqOrderDetail("880001", 31, key.c_str());
-    ASSERT_TRUE(server().waitForRequests("queryData", before + 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitFor([&] { return partsArrived->load(); }));
     server().stop();
     ASSERT_TRUE(waitFor([&] { return host.count() >= 2; }, std::chrono::milliseconds(8000)));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -582,6 +604,97 @@ TEST_F(QueryTest, AnswerBrokenOffMidStreamEndsWithOneErrorAndNoRecords) {
     EXPECT_FALSE(calls[0].hasRecord);
     EXPECT_TRUE(calls[0].last);
     EXPECT_NE(calls[0].errorId, 0);
+}
+
+// Before init there is no strand: every query is answered at once, on the caller's thread,
+// once, with the reason it cannot be served. One row per operation.
+TEST(QueryBeforeInit, EveryQueryIsAnsweredOnceWithAnError) {
+    Host host;
+    kvi::KvTraderApiImplement api("127.0.0.1:1");
+    api.setCallback(&host);
+    // An account the object knows and takes as logged in reaches the missing client.
+    auto known = boost::make_shared<qzservice::CAccountInfo>();
+    known->m_strAccountID = "880001";
+    known->m_nBrokerType = 2;
+    const std::string knownKey = known->getKey();
+    {
+        std::lock_guard<std::recursive_mutex> lock(api.m_accountMapMutex);
+        api.m_mapAccountInfo[knownKey] = known;
+        api.m_mapAccountAlias[knownKey] = "880001";
+    }
+    {
+        std::lock_guard<std::mutex> lock(api.m_loginStatusMutex);
+        api.m_mapAccountLoginStatus[knownKey] = 0;
+    }
+    struct Row {
+        const char* what;
+        std::function<void(int)> call;
+        std::vector<std::string> names;
+        int errorId;
+    };
+    auto& a = api;
+    const char* k = knownKey.c_str();
+    const std::vector<Row> rows = {
+        {"orders",
+         [&](int r) { a.reqOrderDetail("nobody", r, ""); },
+         {"order", "orderKey"},
+         200004},
+        {"deals", [&](int r) { a.reqDealDetail("nobody", r, ""); }, {"deal", "dealKey"}, 200004},
+        {"funds",
+         [&](int r) { a.reqAccountDetail("nobody", r, ""); },
+         {"funds", "fundsKey"},
+         200004},
+        {"positions", [&](int r) { a.reqPositionDetail("nobody", r, ""); }, {"position"}, 200004},
+        {"statistics",
+         [&](int r) { a.reqPositionStatics("nobody", r, ""); },
+         {"positionStatics"},
+         200004},
+        {"futures",
+         [&](int r) { a.reqFuturePositionStatics("nobody", r, ""); },
+         {"futureStatics"},
+         200004},
+        {"banks", [&](int r) { a.reqTransferBank("nobody", r, ""); }, {"bank"}, 200004},
+        {"holders", [&](int r) { a.reqSecuAccount("nobody", r, ""); }, {"secuAccount"}, 200004},
+        {"known orders",
+         [&](int r) { a.reqOrderDetail("880001", r, k); },
+         {"order", "orderKey"},
+         200000},
+        {"known funds",
+         [&](int r) { a.reqAccountDetail("880001", r, k); },
+         {"funds", "fundsKey"},
+         200000},
+        {"known positions",
+         [&](int r) { a.reqPositionDetail("880001", r, k); },
+         {"position"},
+         200000},
+        {"price", [&](int r) { a.reqPriceData("SH", "600000", r); }, {"price"}, 200000},
+        {"price, unknown market",
+         [&](int r) { a.reqPriceData("XX", "600000", r); },
+         {"price"},
+         200006},
+        {"instruments of a market",
+         [&](int r) { a.reqPriceDataByMarket("SH", r, 1); },
+         {"instrument"},
+         200000},
+    };
+    int requestId = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        host.clear();
+        row.call(++requestId);
+        // Answered before the call returned: nothing can come later.
+        const std::vector<Call> calls = host.snapshot();
+        ASSERT_EQ(calls.size(), row.names.size());
+        for (size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(calls[i].name, row.names[i]);
+            EXPECT_EQ(calls[i].requestId, requestId);
+            EXPECT_FALSE(calls[i].hasRecord);
+            EXPECT_TRUE(calls[i].last);
+            EXPECT_EQ(calls[i].errorId, row.errorId);
+            EXPECT_FALSE(calls[i].errorMsg.empty());
+        }
+    }
+    api.setCallback(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -645,9 +758,14 @@ TEST_F(QueryTest, AnswerTableByRecordType) {
                                         << "超时"));
         // A marker call that every row answers, so the two above have run.
         api().onReqDatas("880001", 1, 723, key, utils::QZError(0, ""), {}, bson::BSONObj());
+        // Known by its request id: row 723 answers with the marker's own callback.
         ASSERT_TRUE(waitFor([&] {
-            auto n = host.names();
-            return !n.empty() && n.back() == "secuAccount";
+            for (const Call& c : host.snapshot()) {
+                if (c.requestId == 1) {
+                    return true;
+                }
+            }
+            return false;
         })) << row.typeId;
         std::vector<std::string> data, error;
         for (const Call& c : host.snapshot()) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kvi/KvTraderApiImp.h"
+#include "kvi/TranslatorUtil.h"
 #include "sim/SimServer.h"
 #include "tests/support/ApiTestSupport.h"
 #include "tests/support/IoRunner.h"
@@ -44,8 +45,8 @@ struct Host : kvi::KvTraderApiCallback {
         std::lock_guard<std::mutex> lock(mutex);
         Answer a{subscribe,
                  id,
-                 d ? d->m_strExchangeID : "<null>",
-                 d ? d->m_strInstrumentID : "",
+                 d ? kvi::fieldText(d->m_strExchangeID) : "<null>",
+                 d ? kvi::fieldText(d->m_strInstrumentID) : "",
                  d ? d->m_nPlatformID : -99,
                  d ? d->m_eOfferStatus : -99,
                  e.errorID(),
@@ -328,6 +329,66 @@ TEST_F(QuoteSubscribeTest, ForgottenCodesAreSentAgainAndAFailedUnsubscriptionRes
     api().clearSubScribCode();
     ASSERT_TRUE(waitAnswers(3));
     EXPECT_TRUE(api().getSubScribCodeStatus("SH600000"));
+}
+
+// Texts that fill their arrays without a NUL, in a struct whose last member has no zero byte
+// either, so that reading on past an array would leave the struct's memory.
+TEST_F(QuoteSubscribeTest, FullSizeTextsWithoutNulAreReadWithinTheirArrays) {
+    const std::string exchange(sizeof(kvi::CSubscribData::m_strExchangeID), 'E');
+    const std::string code(sizeof(kvi::CSubscribData::m_strInstrumentID), '6');
+    const int offer = 0x41414141;
+    for (const char* op : {"subscribQuote", "unSubscribQuote"}) {
+        server().setHandler(op, [](const sim::SimRequest& r) {
+            sim::SimReply reply;
+            reply.parts.push_back(BSON(
+                "error" << BSON("ErrorID" << 0 << "ErrorMsg"
+                                          << "")
+                        << "subResults" << r.param["market"].str() + "." + r.param["code"].str()));
+            return reply;
+        });
+    }
+    struct Row {
+        const char* what;
+        bool batch;
+    };
+    const Row rows[] = {{"single", false}, {"batch", true}};
+    int requestId = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Alone in its allocation: the end of the struct is the end of readable memory.
+        std::vector<kvi::CSubscribData> data(1);
+        data.shrink_to_fit();
+        std::memcpy(data[0].m_strExchangeID, exchange.data(), exchange.size());
+        std::memcpy(data[0].m_strInstrumentID, code.data(), code.size());
+        data[0].m_nPlatformID = 10001;
+        data[0].m_eOfferStatus = offer;
+        const size_t before = host.answerCount();
+        for (const bool subscribe : {true, false}) {
+            const std::string op = subscribe ? "subscribQuote" : "unSubscribQuote";
+            ++requestId;
+            if (row.batch && subscribe) {
+                api().batchSubscribQuote(&data, requestId);
+            } else if (row.batch) {
+                api().batchUnSubscribQuote(&data, requestId);
+            } else if (subscribe) {
+                api().subscribQuote(&data[0], requestId);
+            } else {
+                api().unSubscribQuote(&data[0], requestId);
+            }
+            ASSERT_TRUE(waitAnswers(before + (subscribe ? 1 : 2)));
+            const Answer a = host.snapshot().back();
+            EXPECT_EQ(a.requestId, requestId);
+            EXPECT_EQ(a.errorId, 0) << a.errorMsg;
+            EXPECT_EQ(a.exchange, exchange);
+            EXPECT_EQ(a.instrument, code);
+            sim::SimRequest r;
+            ASSERT_TRUE(server().lastRequest(op, r));
+            EXPECT_EQ(r.param["market"].str(), exchange);
+            EXPECT_EQ(r.param["code"].str(), code);
+            EXPECT_EQ(r.param["offerStatus"].numberInt(), offer);
+            EXPECT_EQ(api().getSubScribCodeStatus(exchange + code), subscribe);
+        }
+    }
 }
 
 TEST(QuoteSubscribeNoClient, AnsweredWith200000AndTheCodeStaysAbsent) {

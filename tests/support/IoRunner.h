@@ -42,9 +42,10 @@ class IoRunner {
     std::vector<std::thread> m_threads;
 };
 
-// Polls `done` every 2 ms; false when it is still not true after `limit`.
+// Polls `done` every 2 ms; false when it is still not true after `limit`. The default is
+// generous: it only bounds a failing test, and a sanitizer build on a loaded machine is slow.
 inline bool waitFor(const std::function<bool()>& done,
-                    std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) {
