@@ -485,13 +485,15 @@ TEST_F(OrderEntry, OrderSyncFailures) {
 TEST_F(OrderEntry, ABlockingCallInsideOnRtnOrderDoesNotDeadlock) {
     std::atomic<int> inner{0};
     std::atomic<bool> once{false};
+    // Taken once: the callback may still run while TearDown resets the session pointer.
+    kvi::KvTraderApiImplement& a = api();
     host.onRtn = [&](const kvi::COrderInfo*) {
         if (!once.exchange(true)) {
             const kvi::COrdinaryOrder order = stockBuy("inner");
             kvi::KvError error;
-            inner = api().orderSync(&order, error, "");
+            inner = a.orderSync(&order, error, "");
             kvi::KvError cancelError;
-            api().cancelSync(999, cancelError, "");
+            a.cancelSync(999, cancelError, "");
         }
     };
     const kvi::COrdinaryOrder order = stockBuy();

@@ -455,10 +455,13 @@ TEST(OrderValidateThroughOrder, RefusedOrdersAreAnsweredAndLoggedButNeverSent) {
     const std::string logFile = dir + "/api.log";
     OrderHost host;
     {
+        // Declared first, so the process's logger is put back only after the session's
+        // threads, which read it, have ended.
+        std::unique_ptr<LogCapture> capture;
         testsupport::ApiSession session(&host);
         ASSERT_TRUE(session.start()) << session.why();
         // After start-up, which sets the process's logger.
-        LogCapture capture(logFile);
+        capture.reset(new LogCapture(logFile));
         ASSERT_EQ(session.login().errorID(), 0);
         for (size_t i = 0; i < cases.size(); ++i) {
             kvi::COrdinaryOrder order = passingOrder();
