@@ -17,7 +17,6 @@ namespace kvi {
 
 namespace {
 
-
 // Builds "label:value" items joined by a comma and two blanks. Numbers always in the classic
 // notation: the login pushes change the process's global locale.
 class LineBuilder {

@@ -242,12 +242,12 @@ void answerHistory(KvTraderApiImplement& api, const Handler& handler,
                 fulfil(promise, std::make_pair(result, std::vector<Struct>()));
             } else if (api.m_bBatchCallback) {
                 api.postToCallbackStrand(makeTask(Family::batch, callback, arguments.strAccountID,
-                                        arguments.nRequestId, arguments.strAccountKey,
-                                        std::vector<Struct>(), true, result));
+                                                  arguments.nRequestId, arguments.strAccountKey,
+                                                  std::vector<Struct>(), true, result));
             } else {
                 api.postToCallbackStrand(makeTask(Family::single, callback, arguments.strAccountID,
-                                        arguments.nRequestId, arguments.strAccountKey,
-                                        boost::optional<Struct>(), true, result));
+                                                  arguments.nRequestId, arguments.strAccountKey,
+                                                  boost::optional<Struct>(), true, result));
             }
             return;
         }
@@ -271,8 +271,8 @@ void answerHistory(KvTraderApiImplement& api, const Handler& handler,
                 structs.push_back(s);
             } else {
                 api.postToCallbackStrand(makeTask(Family::single, callback, arguments.strAccountID,
-                                        arguments.nRequestId, arguments.strAccountKey,
-                                        boost::optional<Struct>(s), i + 1 == n, result));
+                                                  arguments.nRequestId, arguments.strAccountKey,
+                                                  boost::optional<Struct>(s), i + 1 == n, result));
             }
         }
         if (promise) {
@@ -281,8 +281,8 @@ void answerHistory(KvTraderApiImplement& api, const Handler& handler,
         }
         if (api.m_bBatchCallback) {
             api.postToCallbackStrand(makeTask(Family::batch, callback, arguments.strAccountID,
-                                    arguments.nRequestId, arguments.strAccountKey,
-                                    std::move(structs), true, result));
+                                              arguments.nRequestId, arguments.strAccountKey,
+                                              std::move(structs), true, result));
         }
         qzStdLog(utils::LL_INFO, "[RSP] reqid: %d %s. accountID: %s, actKey: %s, size: %d",
                  arguments.nRequestId, Family::HANDLER, arguments.strAccountID.c_str(),
@@ -296,12 +296,12 @@ void answerHistory(KvTraderApiImplement& api, const Handler& handler,
         fulfil(promise, std::make_pair(result, std::vector<Struct>()));
     } else if (api.m_bBatchCallback) {
         api.postToCallbackStrand(makeTask(Family::batch, callback, arguments.strAccountID,
-                                arguments.nRequestId, arguments.strAccountKey,
-                                std::vector<Struct>(), true, result));
+                                          arguments.nRequestId, arguments.strAccountKey,
+                                          std::vector<Struct>(), true, result));
     } else {
         api.postToCallbackStrand(makeTask(Family::single, callback, arguments.strAccountID,
-                                arguments.nRequestId, arguments.strAccountKey,
-                                boost::optional<Struct>(), true, result));
+                                          arguments.nRequestId, arguments.strAccountKey,
+                                          boost::optional<Struct>(), true, result));
     }
 }
 
@@ -559,13 +559,13 @@ void KvTraderApiImplement::onReqHistoryPositionStatics(
                  nRequestId, accountID.c_str(), accountKey.c_str(), result.errorID(),
                  result.errorMsg());
         if (m_bBatchCallback) {
-            postToCallbackStrand(makeTask(&onBatchReqHistoryPositionStaticsWrapper, callback, accountID,
-                                nRequestId, accountKey, std::vector<CPositionStatics>(), true,
-                                result));
+            postToCallbackStrand(makeTask(&onBatchReqHistoryPositionStaticsWrapper, callback,
+                                          accountID, nRequestId, accountKey,
+                                          std::vector<CPositionStatics>(), true, result));
         } else {
             postToCallbackStrand(makeTask(&onReqHistoryPositionStaticsWrapper, callback, accountID,
-                                nRequestId, accountKey, boost::optional<CPositionStatics>(), true,
-                                result));
+                                          nRequestId, accountKey,
+                                          boost::optional<CPositionStatics>(), true, result));
         }
         return;
     }
@@ -582,13 +582,13 @@ void KvTraderApiImplement::onReqHistoryPositionStatics(
     const std::size_t n = collected->size();
     if (n == 0) {
         if (m_bBatchCallback) {
-            postToCallbackStrand(makeTask(&onBatchReqHistoryPositionStaticsWrapper, callback, accountID,
-                                nRequestId, accountKey, std::vector<CPositionStatics>(), true,
-                                result));
+            postToCallbackStrand(makeTask(&onBatchReqHistoryPositionStaticsWrapper, callback,
+                                          accountID, nRequestId, accountKey,
+                                          std::vector<CPositionStatics>(), true, result));
         } else {
             postToCallbackStrand(makeTask(&onReqHistoryPositionStaticsWrapper, callback, accountID,
-                                nRequestId, accountKey, boost::optional<CPositionStatics>(), true,
-                                result));
+                                          nRequestId, accountKey,
+                                          boost::optional<CPositionStatics>(), true, result));
         }
         return;
     }
@@ -603,14 +603,14 @@ void KvTraderApiImplement::onReqHistoryPositionStatics(
         if (m_bBatchCallback) {
             structs.push_back(s);
         } else {
-            postToCallbackStrand(makeTask(&onReqHistoryPositionStaticsWrapper, callback, accountID,
-                                nRequestId, accountKey, boost::optional<CPositionStatics>(s),
-                                i + 1 == n, result));
+            postToCallbackStrand(
+                makeTask(&onReqHistoryPositionStaticsWrapper, callback, accountID, nRequestId,
+                         accountKey, boost::optional<CPositionStatics>(s), i + 1 == n, result));
         }
     }
     if (m_bBatchCallback) {
         postToCallbackStrand(makeTask(&onBatchReqHistoryPositionStaticsWrapper, callback, accountID,
-                            nRequestId, accountKey, std::move(structs), true, result));
+                                      nRequestId, accountKey, std::move(structs), true, result));
     }
     qzStdLog(utils::LL_INFO,
              "[RSP] reqid: %d onReqHistoryPositionStatics. accountID: %s, actKey: %s, size: %d",

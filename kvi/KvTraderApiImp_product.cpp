@@ -200,8 +200,8 @@ void KvTraderApiImplement::reqProductData(int nRequestId) {
             m_productIDandRequestId2AccountKey.erase(std::make_pair(productID, nRequestId));
         }
         postToCallbackStrand(makeTask(&onReqProductDataWrapper, callback, nRequestId,
-                            boost::optional<CProductData>(), true,
-                            KvError(-1, "用户所有账号登录异常")));
+                                      boost::optional<CProductData>(), true,
+                                      KvError(-1, "用户所有账号登录异常")));
         return;
     }
     for (int productID : failedProducts) {
@@ -333,20 +333,20 @@ void KvTraderApiImplement::onReqProductDatas(std::string accountID, std::string 
             m_productID2AccountDetails.size(), m_productIDandRequestId2AccountKey.size());
         if (m_bBatchCallback) {
             postToCallbackStrand(makeTask(&onBatchReqProductDataWrapper, callback, nRequestId,
-                                std::vector<CProductData>(), last, result));
+                                          std::vector<CProductData>(), last, result));
         } else {
             postToCallbackStrand(makeTask(&onReqProductDataWrapper, callback, nRequestId,
-                                boost::optional<CProductData>(), last, result));
+                                          boost::optional<CProductData>(), last, result));
         }
         return;
     }
     const CProductData data = buildProductData(pair.first, details, false);
     if (m_bBatchCallback) {
         postToCallbackStrand(makeTask(&onBatchReqProductDataWrapper, callback, nRequestId,
-                            std::vector<CProductData>(1, data), last, result));
+                                      std::vector<CProductData>(1, data), last, result));
     } else {
         postToCallbackStrand(makeTask(&onReqProductDataWrapper, callback, nRequestId,
-                            boost::optional<CProductData>(data), last, result));
+                                      boost::optional<CProductData>(data), last, result));
     }
     (void)typeId;
 }

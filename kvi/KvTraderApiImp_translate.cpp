@@ -15,8 +15,8 @@
 
 #include "kvi/CommandParams.h"
 #include "kvi/KvTraderApiImp.h"
-#include "kvi/TranslatorUtil.h"
 #include "kvi/MacAddress.h"
+#include "kvi/TranslatorUtil.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Portfolio.h"
 #include "qzservice/rpc_Structs.h"

@@ -16,7 +16,6 @@ namespace kvi {
 
 namespace {
 
-
 template <size_t N>
 void copyText(char (&to)[N], const char (&from)[N]) {
     std::memcpy(to, from, N);
@@ -201,7 +200,8 @@ void CancelTracking::handleCancelOrder(const COrderDetail* detail) {
             QZ_LOG_INFO(
                 "onRtnOrder by handleCancelOrder, accountID: {0}, orderID: {1}, status: {2}, "
                 "remark: {3}",
-                fieldText(copy.m_strAccountID), copy.m_nID, copy.m_eStatus, fieldText(copy.m_strCmdLog));
+                fieldText(copy.m_strAccountID), copy.m_nID, copy.m_eStatus,
+                fieldText(copy.m_strCmdLog));
         }
     }
     // The owner's account check may take its own locks: ask it outside ours.
@@ -252,7 +252,8 @@ std::vector<COrderInfo> CancelTracking::ordersToQuery() const {
     // The owner's account check may take its own locks: ask it outside ours.
     std::vector<COrderInfo> out;
     for (const COrderInfo& order : tracked) {
-        if (m_accountKnown && m_accountKnown(fieldText(order.m_strAccountID), order.m_nBrokerType)) {
+        if (m_accountKnown &&
+            m_accountKnown(fieldText(order.m_strAccountID), order.m_nBrokerType)) {
             out.push_back(order);
         }
     }
