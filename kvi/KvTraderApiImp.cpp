@@ -580,7 +580,10 @@ void KvTraderApiImplement::postTo(const StrandPtr& strand, const boost::function
 }
 
 void KvTraderApiImplement::postToCallbackStrand(const boost::function<void()>& task) {
-    if (!m_pCallbackStrand || !m_bInited.load()) {
+    // Never started: the refusal is answered on the caller's thread. Once started the strand
+    // stays, so after destroy an answer still in flight meets the alive flag and is dropped
+    // instead of reaching a host that may be gone.
+    if (!m_pCallbackStrand) {
         task();
         return;
     }

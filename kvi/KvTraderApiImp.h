@@ -886,8 +886,8 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     qzservice::CAccountInfoPtr lookupQueryAccount(const std::string& accountID, std::string& key);
     // The login state a query needs (logged in, or market closed); false with `error` set.
     bool checkQueryLogin(const std::string& accountKey, KvError& error);
-    // Host callbacks of answers go to the callback strand through here; before init there is
-    // no strand, and the refusal is answered at once on the caller's thread.
+    // Host callbacks of answers go to the callback strand through here; before the first init
+    // there is no strand, and the refusal is answered at once on the caller's thread.
     void postToCallbackStrand(const boost::function<void()>& task);
     void postToDispatchStrand(const boost::function<void()>& task);
     // Price queries.
