@@ -232,6 +232,28 @@ net::RPCHandler sumHandler() {
     };
 }
 
+// The connections a handler has seen. A request's task on the engine's processing strand may
+// hold the last reference to its connection a moment after the answer went out, and the
+// connection's socket needs the test's io_context: a test ends only once all are gone.
+struct SeenConnections {
+    std::mutex m;
+    std::vector<boost::weak_ptr<net::NetConnection>> all;
+
+    void add(const ConnectionPtr& c) {
+        std::lock_guard<std::mutex> lock(m);
+        all.push_back(c);
+    }
+    bool allGone() {
+        std::lock_guard<std::mutex> lock(m);
+        for (const auto& c : all) {
+            if (!c.expired()) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
 // ---------------------------------------------------------------- dispatch
 
 TEST(RPCServerTest, RequestByNameIsAnsweredGolden) {
@@ -384,8 +406,17 @@ TEST(RPCServerTest, ConnectionEventsReachTheirHandlers) {
 }
 
 TEST(RPCServerTest, ManyConnectionsAreAnsweredOnTheirOwn) {
+    auto seen = std::make_shared<SeenConnections>();
+    const net::RPCHandler sum = sumHandler();
     IoRunner runner;
-    auto server = makeServer(runner, {{"add", sumHandler()}}, engine());
+    auto server = makeServer(runner,
+                             {{"add",
+                               [seen, sum](const bson::BSONObj& params, long long id,
+                                           const ConnectionPtr& c) {
+                                   seen->add(c);
+                                   return sum(params, id, c);
+                               }}},
+                             engine());
     const int kPeers = 16;
     const int kRequests = 8;
     std::vector<std::unique_ptr<RawPeer>> peers;
@@ -409,6 +440,7 @@ TEST(RPCServerTest, ManyConnectionsAreAnsweredOnTheirOwn) {
     peers.clear();
     EXPECT_TRUE(waitFor([&] { return server->getAllConnections().empty(); }));
     server->stop();
+    EXPECT_TRUE(waitFor([&] { return seen->allGone(); }));
 }
 
 // Requests of one connection run one after the other, in order, on a
@@ -422,10 +454,13 @@ TEST(RPCServerTest, ProcessingStrandKeepsOrderPerConnection) {
         std::set<std::thread::id> threads;
     };
     auto seen = std::make_shared<Seen>();
+    auto connections = std::make_shared<SeenConnections>();
     std::promise<void> released;
     std::shared_future<void> release = released.get_future().share();
     net::RPCServer::FuncTableByName table;
-    table["seq"] = [seen](const bson::BSONObj& params, long long, const ConnectionPtr& c) {
+    table["seq"] = [seen, connections](const bson::BSONObj& params, long long,
+                                       const ConnectionPtr& c) {
+        connections->add(c);
         const unsigned short port = c->peerPort();
         {
             std::lock_guard<std::mutex> lock(seen->m);
@@ -485,7 +520,11 @@ TEST(RPCServerTest, ProcessingStrandKeepsOrderPerConnection) {
     EXPECT_TRUE(fromB.doc["params"].Obj()["ok"].Bool());
     Frame fromA = a.read();
     EXPECT_TRUE(fromA.doc["params"].Obj()["released"].Bool());
+    a.close();
+    b.close();
+    EXPECT_TRUE(waitFor([&] { return server->getAllConnections().empty(); }));
     server->stop();
+    EXPECT_TRUE(waitFor([&] { return connections->allGone(); }));
 }
 
 TEST(RPCServerTest, ClientLeavingMidRequestLeaksNothing) {
