@@ -1031,6 +1031,9 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     void statAfterUserInfo();
     void reqRunningOrderDealDetail();
     void reqCancelOrderDetail();
+    // Asks for the records of `typeId` of each order's command; the answers go to
+    // onStatDatasByCmdId under `requestId` and never reach the host.
+    void queryByCommandId(const std::vector<COrderInfo>& orders, int typeId, int requestId);
     bool onCancelOrderTimer(const std::string& name, const boost::system::error_code& error);
     // Answers of the two internal per-order queries (never delivered to the host as answers).
     void onStatDatasByCmdId(int nRequestId, int typeId, int nOrderID, const utils::QZError& error,

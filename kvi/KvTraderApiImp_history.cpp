@@ -225,6 +225,20 @@ void answerHistory(KvTraderApiImplement& api, const Handler& handler,
         result = KvTraderApiImplement::makeKvErrorMsg(error.errorID(), error.errorMsg());
         failed = true;
     }
+    // One answer without records: the failure, or the end of an empty answer.
+    const auto answerWithoutRecords = [&]() {
+        if (promise) {
+            fulfil(promise, std::make_pair(result, std::vector<Struct>()));
+        } else if (api.m_bBatchCallback) {
+            api.postToCallbackStrand(makeTask(Family::batch, callback, arguments.strAccountID,
+                                              arguments.nRequestId, arguments.strAccountKey,
+                                              std::vector<Struct>(), true, result));
+        } else {
+            api.postToCallbackStrand(makeTask(Family::single, callback, arguments.strAccountID,
+                                              arguments.nRequestId, arguments.strAccountKey,
+                                              boost::optional<Struct>(), true, result));
+        }
+    };
     if (!failed) {
         collected->insert(collected->end(), page.begin(), page.end());
         if (request &&
@@ -238,17 +252,7 @@ void answerHistory(KvTraderApiImplement& api, const Handler& handler,
         }
         const std::size_t n = collected->size();
         if (n == 0) {
-            if (promise) {
-                fulfil(promise, std::make_pair(result, std::vector<Struct>()));
-            } else if (api.m_bBatchCallback) {
-                api.postToCallbackStrand(makeTask(Family::batch, callback, arguments.strAccountID,
-                                                  arguments.nRequestId, arguments.strAccountKey,
-                                                  std::vector<Struct>(), true, result));
-            } else {
-                api.postToCallbackStrand(makeTask(Family::single, callback, arguments.strAccountID,
-                                                  arguments.nRequestId, arguments.strAccountKey,
-                                                  boost::optional<Struct>(), true, result));
-            }
+            answerWithoutRecords();
             return;
         }
         const std::string tradeDay = api.tradeDay();
@@ -292,17 +296,7 @@ void answerHistory(KvTraderApiImplement& api, const Handler& handler,
     qzStdLog(utils::LL_INFO, "[RSP] reqid: %d %s. accountID: %s, actKey: %s,  error:%d,%s",
              arguments.nRequestId, Family::HANDLER, arguments.strAccountID.c_str(),
              arguments.strAccountKey.c_str(), result.errorID(), result.errorMsg());
-    if (promise) {
-        fulfil(promise, std::make_pair(result, std::vector<Struct>()));
-    } else if (api.m_bBatchCallback) {
-        api.postToCallbackStrand(makeTask(Family::batch, callback, arguments.strAccountID,
-                                          arguments.nRequestId, arguments.strAccountKey,
-                                          std::vector<Struct>(), true, result));
-    } else {
-        api.postToCallbackStrand(makeTask(Family::single, callback, arguments.strAccountID,
-                                          arguments.nRequestId, arguments.strAccountKey,
-                                          boost::optional<Struct>(), true, result));
-    }
+    answerWithoutRecords();
 }
 
 // The reply handler of a blocking request of both families. It counts the pages that came,
@@ -552,12 +546,8 @@ void KvTraderApiImplement::onReqHistoryPositionStatics(
         result = makeKvErrorMsg(error.errorID(), error.errorMsg());
         failed = true;
     }
-    if (failed) {
-        qzStdLog(utils::LL_INFO,
-                 "[RSP] reqid: %d onReqHistoryPositionStatics. accountID: %s, actKey: %s,  "
-                 "error:%d,%s",
-                 nRequestId, accountID.c_str(), accountKey.c_str(), result.errorID(),
-                 result.errorMsg());
+    // One answer without records: the failure, or the end of an empty answer.
+    const auto answerWithoutRecords = [&]() {
         if (m_bBatchCallback) {
             postToCallbackStrand(makeTask(&onBatchReqHistoryPositionStaticsWrapper, callback,
                                           accountID, nRequestId, accountKey,
@@ -567,6 +557,14 @@ void KvTraderApiImplement::onReqHistoryPositionStatics(
                                           nRequestId, accountKey,
                                           boost::optional<CPositionStatics>(), true, result));
         }
+    };
+    if (failed) {
+        qzStdLog(utils::LL_INFO,
+                 "[RSP] reqid: %d onReqHistoryPositionStatics. accountID: %s, actKey: %s,  "
+                 "error:%d,%s",
+                 nRequestId, accountID.c_str(), accountKey.c_str(), result.errorID(),
+                 result.errorMsg());
+        answerWithoutRecords();
         return;
     }
     collected->insert(collected->end(), page.begin(), page.end());
@@ -581,15 +579,7 @@ void KvTraderApiImplement::onReqHistoryPositionStatics(
     }
     const std::size_t n = collected->size();
     if (n == 0) {
-        if (m_bBatchCallback) {
-            postToCallbackStrand(makeTask(&onBatchReqHistoryPositionStaticsWrapper, callback,
-                                          accountID, nRequestId, accountKey,
-                                          std::vector<CPositionStatics>(), true, result));
-        } else {
-            postToCallbackStrand(makeTask(&onReqHistoryPositionStaticsWrapper, callback, accountID,
-                                          nRequestId, accountKey,
-                                          boost::optional<CPositionStatics>(), true, result));
-        }
+        answerWithoutRecords();
         return;
     }
     std::vector<CPositionStatics> structs;

@@ -117,47 +117,18 @@ bool KvTraderApiImplement::onCancelOrderTimer(const std::string& /*name*/,
 }
 
 void KvTraderApiImplement::reqRunningOrderDealDetail() {
-    boost::shared_ptr<std::atomic<bool>> alive;
-    {
-        std::lock_guard<std::mutex> lock(m_lifeMutex);
-        alive = m_pAlive;
-    }
-    for (const COrderInfo& order : m_orderStatistics.runningOrders()) {
-        CAccountKey key;
-        if (!getKey(order.m_strAccountID, order.m_nBrokerType, &key)) {
-            continue;
-        }
-        qzservice::CAccountInfoPtr account = findAccount(key.m_strAccountKey);
-        if (!account) {
-            continue;
-        }
-        const int orderID = order.m_nID;
-        const r_int64 seq = queryDataByCmdId_async(
-            account, TYPE_DEAL_DETAIL, orderID,
-            [this, alive, orderID](const utils::QZError& error,
-                                   const std::vector<qzservice::IDataPtr>& records,
-                                   bson::BSONObj errorDocument) {
-                if (alive && alive->load()) {
-                    onStatDatasByCmdId(STAT_RELOAD_REQUEST_ID, TYPE_DEAL_DETAIL, orderID, error,
-                                       records, errorDocument);
-                }
-            },
-            2, 0);
-        utils::qzStdLog(utils::LL_INFO,
-                        "[REQ] seq: %lld reqid: %d reqData. accountID: %s, actKey: %s, typeId: "
-                        "%d, nOrderID: %d",
-                        static_cast<long long>(seq), STAT_RELOAD_REQUEST_ID, order.m_strAccountID,
-                        key.m_strAccountKey, TYPE_DEAL_DETAIL, orderID);
-    }
+    queryByCommandId(m_orderStatistics.runningOrders(), TYPE_DEAL_DETAIL, STAT_RELOAD_REQUEST_ID);
 }
 
 void KvTraderApiImplement::reqCancelOrderDetail() {
-    boost::shared_ptr<std::atomic<bool>> alive;
-    {
-        std::lock_guard<std::mutex> lock(m_lifeMutex);
-        alive = m_pAlive;
-    }
-    for (const COrderInfo& order : m_cancelTracking.ordersToQuery()) {
+    queryByCommandId(m_cancelTracking.ordersToQuery(), TYPE_ORDER_DETAIL,
+                     CANCEL_TRACKING_REQUEST_ID);
+}
+
+void KvTraderApiImplement::queryByCommandId(const std::vector<COrderInfo>& orders, int typeId,
+                                            int requestId) {
+    const boost::shared_ptr<std::atomic<bool>> alive = cancelAliveFlag();
+    for (const COrderInfo& order : orders) {
         CAccountKey key;
         if (!getKey(order.m_strAccountID, order.m_nBrokerType, &key)) {
             continue;
@@ -168,21 +139,20 @@ void KvTraderApiImplement::reqCancelOrderDetail() {
         }
         const int orderID = order.m_nID;
         const r_int64 seq = queryDataByCmdId_async(
-            account, TYPE_ORDER_DETAIL, orderID,
-            [this, alive, orderID](const utils::QZError& error,
-                                   const std::vector<qzservice::IDataPtr>& records,
-                                   bson::BSONObj errorDocument) {
+            account, typeId, orderID,
+            [this, alive, orderID, typeId, requestId](
+                const utils::QZError& error, const std::vector<qzservice::IDataPtr>& records,
+                bson::BSONObj errorDocument) {
                 if (alive && alive->load()) {
-                    onStatDatasByCmdId(CANCEL_TRACKING_REQUEST_ID, TYPE_ORDER_DETAIL, orderID,
-                                       error, records, errorDocument);
+                    onStatDatasByCmdId(requestId, typeId, orderID, error, records, errorDocument);
                 }
             },
             2, 0);
         utils::qzStdLog(utils::LL_INFO,
                         "[REQ] seq: %lld reqid: %d reqData. accountID: %s, actKey: %s, typeId: "
                         "%d, nOrderID: %d",
-                        static_cast<long long>(seq), CANCEL_TRACKING_REQUEST_ID,
-                        order.m_strAccountID, key.m_strAccountKey, TYPE_ORDER_DETAIL, orderID);
+                        static_cast<long long>(seq), requestId, order.m_strAccountID,
+                        key.m_strAccountKey, typeId, orderID);
     }
 }
 
