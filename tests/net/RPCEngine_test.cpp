@@ -321,38 +321,43 @@ TEST(RPCEngineTest, SampleConfigurationStartsTheEngine) {
 class RecordingLogCenter : public net::CLogCenterClient {
   public:
     RecordingLogCenter() : net::CLogCenterClient(boost::shared_ptr<net::RPCClient>()) {}
-    void connect() { setConnected(true); }
+    // An empty connection event: what the RPC client reports once connected.
+    void connectNow() { onConnected(bson::BSONObj()); }
     void writeTopoInfo_async(const boost::shared_ptr<net::CTopoInfo>& info,
-                             const WriteHandler& handler, unsigned char) override {
+                             const SuccessCallback& handler, unsigned char) override {
         {
             std::lock_guard<std::mutex> lock(mutex);
             topo.push_back(info);
         }
         handler(topoSuccess, bson::BSONObj());
     }
-    void writeReqStatis_async(const std::string& service,
-                              const std::vector<boost::shared_ptr<net::CReqStatis>>&,
-                              const WriteHandler& handler, unsigned char) override {
+    void writeReqStatis_async(std::string service, const net::CReqStatisList&,
+                              const SuccessCallback& handler, unsigned char) override {
         {
             std::lock_guard<std::mutex> lock(mutex);
             statisServices.push_back(service);
         }
         handler(true, bson::BSONObj());
     }
-    void sendLog(const boost::shared_ptr<net::CLogInfo>& info) override {
+    void writeLog_async(std::string serviceTag, std::string content, std::string typeID,
+                        std::string logLevel, const SuccessCallback&, unsigned char) override {
         std::lock_guard<std::mutex> lock(mutex);
-        logs.push_back(info);
+        logs.push_back(boost::make_shared<net::CLogInfo>(typeID, logLevel, serviceTag, content));
     }
-    void sendRCViolationLog(const boost::shared_ptr<net::CRCViolationLog>& log) override {
+    void writeRCViolationLog_async(std::string typeID, std::string logLevel,
+                                   std::string serviceTag,
+                                   const boost::shared_ptr<net::CRCViolationInfo>& info,
+                                   const SuccessCallback&, unsigned char) override {
         std::lock_guard<std::mutex> lock(mutex);
-        violations.push_back(log);
+        violations.push_back(
+            boost::make_shared<net::CRCViolationLogInfo>(typeID, logLevel, serviceTag, info));
     }
     std::mutex mutex;
     bool topoSuccess = false;
     std::vector<boost::shared_ptr<net::CTopoInfo>> topo;
     std::vector<std::string> statisServices;
     std::vector<boost::shared_ptr<net::CLogInfo>> logs;
-    std::vector<boost::shared_ptr<net::CRCViolationLog>> violations;
+    std::vector<boost::shared_ptr<net::CRCViolationLogInfo>> violations;
 };
 
 // With an empty application name the report timer runs on but sends nothing.
@@ -367,7 +372,7 @@ TEST(RPCEngineTest, NoReportWithoutApplicationName) {
             RPCEngine* e = engine();
             e->init(c);
             auto fake = boost::make_shared<RecordingLogCenter>();
-            fake->connect();
+            fake->connectNow();
             boost::atomic_store(&e->logCenterClient,
                                 boost::shared_ptr<net::CLogCenterClient>(fake));
             e->testWrite2Logcenter(boost::system::error_code());
@@ -512,7 +517,7 @@ TEST(RPCEngineTest, LogServiceClientMadeAtStartUp) {
     // isReqStatis forced the log service on; "kvlogcenter" matches client_b only.
     auto client = boost::atomic_load(&e->logCenterClient);
     ASSERT_TRUE(client);
-    EXPECT_FALSE(client->isConnected());  // the disabled default never connects
+    EXPECT_FALSE(client->isConnected());  // nothing listens at its address
     ASSERT_TRUE(client->getClient());
     EXPECT_EQ(client->getClient()->getConfig().address, "127.0.0.1:2");
     EXPECT_EQ(client->getClient()->getConfig().reconnectSecond, 4);
@@ -658,8 +663,8 @@ TEST(RPCEngineTest, StartBanner) {
         << log;
 }
 
-// The log service made at start-up is the disabled default: every feed runs and does
-// nothing.
+// The log service made at start-up never connects (nothing listens at its address): every
+// feed runs and does nothing.
 TEST(RPCEngineTest, DisabledLogServiceFeedsNothing) {
     RPCEngine* e = engine();
     auto client = boost::atomic_load(&e->logCenterClient);
@@ -714,7 +719,7 @@ TEST(RPCEngineTest, ConnectedLogServiceReceivesRecordsAndReports) {
     // Not connected yet: the engine drops the record, the client queues nothing.
     e->writeLog("t", utils::LL_INFO, "%d", 1);
     EXPECT_TRUE(fake->logs.empty());
-    fake->connect();
+    fake->connectNow();
 
     e->writeLog("typeA", utils::LL_WARN, "%s-%d", "a", 5);
     e->writeLog("typeA", utils::LL_INFO, "%s", std::string(4095, 'x').c_str());
@@ -747,7 +752,7 @@ TEST(RPCEngineTest, ConnectedLogServiceReceivesRecordsAndReports) {
     auto info = boost::make_shared<net::CRCViolationInfo>();
     e->writeRCViolationMsg("rc", utils::LL_WARN, info);
     ASSERT_EQ(fake->violations.size(), 1u);
-    EXPECT_EQ(fake->violations[0]->info, info);
+    EXPECT_EQ(fake->violations[0]->violationInfo, info);
     EXPECT_EQ(fake->violations[0]->serviceTag, "engineTest");
 
     // The report: one topology record per name, in name order, then the statistics.
@@ -815,7 +820,8 @@ TEST(RPCEngineTest, TopologyRecordRoundTrip) {
                                << "x"));
     EXPECT_EQ(back.m_strServer, "s");
     EXPECT_EQ(back.m_dDelay, 2.0);
-    EXPECT_EQ(back.m_nTime, 2147483647);
+    // A number field of another element type reads as 0 (a text field would keep its value).
+    EXPECT_EQ(back.m_nTime, 0);
 }
 
 TEST(RPCEngineTest, InitFromPathWhileRunningOnlyReplacesTheConfiguration) {

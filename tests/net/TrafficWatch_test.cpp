@@ -152,7 +152,7 @@ TEST_F(TrafficWatchTest, LatencyStatistics) {
     EXPECT_EQ(r->m_nCurrentNum, 12);
     EXPECT_DOUBLE_EQ(r->m_dSpeed, 3.0);
     EXPECT_DOUBLE_EQ(r->m_dCurrentTraffic, 333);
-    EXPECT_EQ(r->m_nError, 2);
+    EXPECT_EQ(r->m_nErrorNum, 2);
     EXPECT_EQ(r->m_dTotalTime, 0);
     EXPECT_EQ(r->m_dTotalTraffic, 0);
     EXPECT_EQ(r->m_nTotalNum, 0);
@@ -293,7 +293,7 @@ TEST_F(TrafficWatchTest, StatisticsFeed) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0]->m_strRequest, "q");
     EXPECT_EQ(reports[0]->m_nCurrentNum, 1);
-    EXPECT_EQ(reports[0]->m_nError, 1);
+    EXPECT_EQ(reports[0]->m_nErrorNum, 1);
     EXPECT_NEAR(reports[0]->m_nTime, static_cast<double>(::time(nullptr)), 2);
     const auto items = w.getItems();
     EXPECT_TRUE(items.at("q").latencies.empty());

@@ -3,129 +3,125 @@
 #include <algorithm>
 #include <utility>
 
+#include <boost/bind/bind.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include "utils/qzLog.h"
+
 namespace net {
 
 namespace {
 
-void readText(const bson::BSONObj& obj, const char* name, std::string& out) {
-    const bson::BSONElement e = obj.getField(name);
-    if (e.type() == bson::String) {
-        out = e.String();
-    }
-}
-
-void readInt(const bson::BSONObj& obj, const char* name, int& out) {
-    const bson::BSONElement e = obj.getField(name);
-    if (e.type() == bson::NumberInt) {
-        out = e.Int();
-    }
-}
-
-void readDouble(const bson::BSONObj& obj, const char* name, double& out) {
-    const bson::BSONElement e = obj.getField(name);
-    if (e.isNumber()) {
-        out = e.numberDouble();
-    }
+bool isEmptyDocument(const bson::BSONObj& document) {
+    return document.objsize() <= 5;
 }
 
 }  // namespace
 
-void CLogInfo::bsonValueFromObj(const bson::BSONObj& obj) {
-    readText(obj, "typeID", typeID);
-    readText(obj, "logLevel", logLevel);
-    readText(obj, "serviceTag", serviceTag);
-    readText(obj, "content", content);
-}
-
-void CLogInfo::appendElements(bson::BSONObjBuilder& builder) const {
-    builder.append("typeID", typeID);
-    builder.append("logLevel", logLevel);
-    builder.append("serviceTag", serviceTag);
-    builder.append("content", content);
-}
-
-bson::BSONObj CLogInfo::toBson() const {
-    bson::BSONObjBuilder builder;
-    appendElements(builder);
-    return builder.obj();
-}
-
-void CTopoInfo::bsonValueFromObj(const bson::BSONObj& obj) {
-    readText(obj, "m_strServer", m_strServer);
-    readText(obj, "m_strclient", m_strclient);
-    readDouble(obj, "m_dDelay", m_dDelay);
-    readText(obj, "m_strStatus", m_strStatus);
-    readInt(obj, "m_nTime", m_nTime);
-    readText(obj, "m_strTag", m_strTag);
-    readText(obj, "m_strAddr", m_strAddr);
-    readText(obj, "m_strServerAddr", m_strServerAddr);
-    readText(obj, "m_strClientAddr", m_strClientAddr);
-}
-
-void CTopoInfo::appendElements(bson::BSONObjBuilder& builder) const {
-    builder.append("m_strServer", m_strServer);
-    builder.append("m_strclient", m_strclient);
-    builder.append("m_dDelay", m_dDelay);
-    builder.append("m_strStatus", m_strStatus);
-    builder.append("m_nTime", m_nTime);
-    builder.append("m_strTag", m_strTag);
-    builder.append("m_strAddr", m_strAddr);
-    builder.append("m_strServerAddr", m_strServerAddr);
-    builder.append("m_strClientAddr", m_strClientAddr);
-}
-
-bson::BSONObj CTopoInfo::toBson() const {
-    bson::BSONObjBuilder builder;
-    appendElements(builder);
-    return builder.obj();
-}
-
 CLogCenterClient::CLogCenterClient(boost::shared_ptr<RPCClient> client)
-    : m_client(std::move(client)) {}
+    : rpc_logcenter_client(std::move(client)) {}
 
 CLogCenterClient::~CLogCenterClient() = default;
 
-void CLogCenterClient::start() {}
+void CLogCenterClient::start() {
+    // The subscription stays with the RPC client for its whole life; a weak reference
+    // keeps it from holding this object (and so the RPC client itself) for ever.
+    boost::weak_ptr<CLogCenterClient> weak = shared_from_this();
+    connect_async([weak](bson::BSONObj error) {
+        if (boost::shared_ptr<CLogCenterClient> self = weak.lock()) {
+            self->onConnected(error);
+        }
+    });
+}
 
 void CLogCenterClient::writeLog(const std::string& typeID, const std::string& logLevel,
                                 const std::string& serviceTag, const std::string& content) {
-    auto info = boost::shared_ptr<CLogInfo>(new CLogInfo{typeID, logLevel, serviceTag, content});
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        if (!isConnected()) {
-            m_logInfos.push_back(info);
-            return;
-        }
+    boost::shared_ptr<CLogInfo> info(new CLogInfo(typeID, logLevel, serviceTag, content));
+    if (isConnected()) {
+        sendLog(info);
+    } else {
+        queueLog(info);
     }
-    sendLog(info);
 }
 
 void CLogCenterClient::writeRCViolationLog(const std::string& typeID, const std::string& logLevel,
                                            const std::string& serviceTag,
                                            const boost::shared_ptr<CRCViolationInfo>& info) {
-    auto log =
-        boost::shared_ptr<CRCViolationLog>(new CRCViolationLog{typeID, logLevel, serviceTag, info});
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        if (!isConnected()) {
-            m_violationLogs.push_back(log);
-            return;
-        }
+    boost::shared_ptr<CRCViolationLogInfo> log(
+        new CRCViolationLogInfo(typeID, logLevel, serviceTag, info));
+    if (isConnected()) {
+        sendRCViolationLog(log);
+    } else {
+        queueRCViolationLog(log);
     }
-    sendRCViolationLog(log);
 }
 
-void CLogCenterClient::getLogInfos(std::vector<boost::shared_ptr<CLogInfo>>& out, const int& max) {
-    if (max <= 0) {
+void CLogCenterClient::getLogInfos(std::vector<boost::shared_ptr<CLogInfo>>& logInfos,
+                                   const int& maxCount) {
+    if (maxCount <= 0) {
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    size_t n = std::min(m_logInfos.size(), static_cast<size_t>(max));
-    out.reserve(out.size() + n);
+    size_t n = std::min(m_logInfos.size(), static_cast<size_t>(maxCount));
+    logInfos.reserve(logInfos.size() + n);
     while (n-- > 0) {
-        out.push_back(std::move(m_logInfos.front()));
+        logInfos.push_back(std::move(m_logInfos.front()));
         m_logInfos.pop_front();
     }
+}
+
+void CLogCenterClient::onConnected(bson::BSONObj error) {
+    if (!isEmptyDocument(error)) {
+        m_bConnected.store(false, std::memory_order_release);
+        QZ_LOG_TRACE("[net] connect logCenter is error, errorMsg: {0}", error.toString());
+        return;
+    }
+    std::deque<boost::shared_ptr<CLogInfo>> logs;
+    std::deque<boost::shared_ptr<CRCViolationLogInfo>> violations;
+    {
+        // Taken and marked connected in one step: a writer either queued before (and its
+        // record is in this flush) or sees the flag and sends itself.
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        logs.swap(m_logInfos);
+        violations.swap(m_rcViolationLogInfos);
+        m_bConnected.store(true, std::memory_order_release);
+    }
+    // Sent outside the lock: a write that fails at once re-queues without meeting it.
+    for (const auto& log : logs) {
+        sendLog(log);
+    }
+    for (const auto& violation : violations) {
+        sendRCViolationLog(violation);
+    }
+}
+
+void CLogCenterClient::onWriteLog(bool, bson::BSONObj error, const std::string& typeID,
+                                  const std::string& logLevel, const std::string& serviceTag,
+                                  const std::string& content) {
+    if (isEmptyDocument(error)) {
+        return;
+    }
+    QZ_LOG_ERROR("[net] writeLog error, errorMsg: {0}", error.toString());
+    queueLog(boost::shared_ptr<CLogInfo>(new CLogInfo(typeID, logLevel, serviceTag, content)));
+}
+
+void CLogCenterClient::onWriteRCViolationLog(bool, bson::BSONObj error, const std::string& typeID,
+                                             const std::string& logLevel,
+                                             const std::string& serviceTag,
+                                             const boost::shared_ptr<CRCViolationInfo>& info) {
+    if (isEmptyDocument(error)) {
+        QZ_LOG_DEBUG("WriteRCViolationLog success!");
+        return;
+    }
+    const std::string text = error.toString();
+    utils::qzStdLog(utils::LL_ERROR, "writeLog error, errorMsg: %s", text.c_str());
+    queueRCViolationLog(boost::shared_ptr<CRCViolationLogInfo>(
+        new CRCViolationLogInfo(typeID, logLevel, serviceTag, info)));
+}
+
+void CLogCenterClient::setQueueLimit(size_t limit) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_queueLimit = std::max<size_t>(limit, 1);
 }
 
 size_t CLogCenterClient::queuedLogCount() {
@@ -135,38 +131,42 @@ size_t CLogCenterClient::queuedLogCount() {
 
 size_t CLogCenterClient::queuedViolationCount() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    return m_violationLogs.size();
+    return m_rcViolationLogInfos.size();
 }
 
-void CLogCenterClient::writeTopoInfo_async(const boost::shared_ptr<CTopoInfo>&, const WriteHandler&,
-                                           unsigned char) {}
+void CLogCenterClient::sendLog(const boost::shared_ptr<CLogInfo>& info) {
+    writeLog_async(info->serviceTag, info->content, info->typeID, info->logLevel,
+                   boost::bind(&CLogCenterClient::onWriteLog, shared_from_this(),
+                               boost::placeholders::_1, boost::placeholders::_2, info->typeID,
+                               info->logLevel, info->serviceTag, info->content),
+                   0);
+}
 
-void CLogCenterClient::writeReqStatis_async(const std::string&,
-                                            const std::vector<boost::shared_ptr<CReqStatis>>&,
-                                            const WriteHandler&, unsigned char) {}
+void CLogCenterClient::sendRCViolationLog(const boost::shared_ptr<CRCViolationLogInfo>& log) {
+    writeRCViolationLog_async(
+        log->typeID, log->logLevel, log->serviceTag, log->violationInfo,
+        boost::bind(&CLogCenterClient::onWriteRCViolationLog, shared_from_this(),
+                    boost::placeholders::_1, boost::placeholders::_2, log->typeID, log->logLevel,
+                    log->serviceTag, log->violationInfo),
+        0);
+}
 
-void CLogCenterClient::sendLog(const boost::shared_ptr<CLogInfo>&) {}
-
-void CLogCenterClient::sendRCViolationLog(const boost::shared_ptr<CRCViolationLog>&) {}
-
-void CLogCenterClient::setConnected(bool connected) {
-    std::deque<boost::shared_ptr<CLogInfo>> logs;
-    std::deque<boost::shared_ptr<CRCViolationLog>> violations;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        m_bConnected.store(connected, std::memory_order_release);
-        if (!connected) {
-            return;
-        }
-        logs.swap(m_logInfos);
-        violations.swap(m_violationLogs);
+void CLogCenterClient::queueLog(const boost::shared_ptr<CLogInfo>& info) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    while (m_logInfos.size() >= m_queueLimit) {
+        m_logInfos.pop_front();
+        m_droppedLogs.fetch_add(1);
     }
-    for (const auto& log : logs) {
-        sendLog(log);
+    m_logInfos.push_back(info);
+}
+
+void CLogCenterClient::queueRCViolationLog(const boost::shared_ptr<CRCViolationLogInfo>& log) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    while (m_rcViolationLogInfos.size() >= m_queueLimit) {
+        m_rcViolationLogInfos.pop_front();
+        m_droppedViolations.fetch_add(1);
     }
-    for (const auto& violation : violations) {
-        sendRCViolationLog(violation);
-    }
+    m_rcViolationLogInfos.push_back(log);
 }
 
 }  // namespace net

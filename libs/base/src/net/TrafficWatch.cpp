@@ -255,7 +255,7 @@ boost::shared_ptr<ReqStatisReport> CTrafficWatch::genReport(const std::string& n
     report->m_nCurrentNum = static_cast<int>(n);
     report->m_dSpeed = static_cast<double>(n) / m_nStatisInterval;
     report->m_dCurrentTraffic = item.currentBytes;
-    report->m_nError = item.errors;
+    report->m_nErrorNum = item.errors;
     return report;
 }
 

@@ -19,6 +19,8 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/system/error_code.hpp>
 
+#include "libs/base/src/net/rpc_logcenter_struct.h"
+
 namespace net {
 
 class NetConnection;
@@ -39,21 +41,7 @@ struct TrafficWatchItem {
 
 // The figures of one request name for one statistics period (times in seconds). Field
 // names are those of the log service's request-statistics record.
-struct ReqStatisReport {
-    std::string m_strRequest;
-    double m_dMaxTime = 0;
-    double m_dMinTime = 0;
-    double m_dAvgTime = 0;
-    double m_dCurrentTime = 0;
-    double m_dTotalTime = 0;
-    double m_dSpeed = 0;
-    double m_dCurrentTraffic = 0;
-    double m_dTotalTraffic = 0;
-    int m_nCurrentNum = 0;
-    int m_nTotalNum = 0;
-    int m_nError = 0;
-    int m_nTime = 0;
-};
+typedef CReqStatis ReqStatisReport;
 
 namespace detail {
 // Lets a timer completion find out whether its watch still exists: the completion holds
