@@ -33,8 +33,8 @@ void watchTraffic(const std::string& name, int size) {
 }
 
 // The caller's callback, owned by the answer callback that the RPC layer holds, so it
-// lives as long as any answer of its request can arrive. Only the first answer gets it:
-// the parts after it find nothing to call.
+// lives as long as any answer of its request can arrive. It is handed out once: the
+// parts of an answer that come after it find nothing to call.
 template <class F>
 class CallbackSlot {
   public:
@@ -45,6 +45,15 @@ class CallbackSlot {
     F m_fn;
     std::atomic<bool> m_taken{false};
 };
+
+// A part of an answer that has more to follow ("last" present and not true).
+bool isEarlierPart(const bson::BSONObj& answer, const bson::BSONObj& error) {
+    if (!isEmptyDocument(error)) {
+        return false;
+    }
+    const bson::BSONElement last = answer.getField("last");
+    return !last.eoo() && !(last.type() == bson::Bool && last.boolean());
+}
 
 template <class F, class... Args>
 void callSafely(void* callback, Args&&... args) {
@@ -153,7 +162,13 @@ void rpc_logcenter_client::emit(const char* name, const RPCParamBuilderPtr& buil
         name, builder,
         [this, handler, slot](const bson::BSONObj& answer, const bson::BSONObj& error,
                               const bool& flag) {
-            (this->*handler)(answer, error, flag, slot ? slot->take() : nullptr);
+            // Parts before the last are counted by the handler but reach no callback:
+            // the caller hears once, of the whole answer.
+            void* target = nullptr;
+            if (slot && !isEarlierPart(answer, error)) {
+                target = slot->take();
+            }
+            (this->*handler)(answer, error, flag, target);
         },
         compressType);
 }

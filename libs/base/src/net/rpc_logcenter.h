@@ -20,8 +20,10 @@
 // The asynchronous forms count the request's size under the operation's name in the
 // engine's traffic watch, and each answer's size under the handler's name.
 //
-// A caller's callback is called at most once per request, with the first answer; a
-// service that answers in several parts has the later parts counted and dropped.
+// A caller's callback is called once per request: with the answer or, for an answer in
+// parts ("last" false until the final part), with the final part; the parts before it
+// are counted and dropped. The RPC layer's request time-out still ends a stream whose
+// final part never comes.
 // Handlers run on the RPC client's dispatch strand. The class keeps no state besides
 // the client, so operations may be called from any thread.
 #pragma once
