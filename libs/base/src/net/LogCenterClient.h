@@ -34,7 +34,7 @@ class RPCClient;
 class CLogCenterClient : public rpc_logcenter_client,
                          public boost::enable_shared_from_this<CLogCenterClient> {
   public:
-    static const size_t DEFAULT_QUEUE_LIMIT = 10000;
+    static constexpr size_t DEFAULT_QUEUE_LIMIT = 10000;
 
     explicit CLogCenterClient(boost::shared_ptr<RPCClient> client);
     ~CLogCenterClient() override;

@@ -39,7 +39,7 @@ class rpc_kvlogcenter_client {
     typedef boost::function<void(bson::BSONObj)> ConnectCallback;
     typedef boost::function<void(bool, bson::BSONObj)> SuccessCallback;
     typedef boost::function<void(bson::BSONObj)> PushHandler;
-    static const size_t MAX_PENDING_ANSWERS = 1024;
+    static constexpr size_t MAX_PENDING_ANSWERS = 1024;
 
     rpc_kvlogcenter_client();
     explicit rpc_kvlogcenter_client(boost::shared_ptr<RPCClient> client);
