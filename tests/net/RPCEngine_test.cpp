@@ -253,8 +253,7 @@ struct ConnectWatch {
 };
 
 fs::path sampleIni() {
-    return fs::path(KV_SOURCE_DIR) / "samples" /
-           "traderApi.ini";
+    return fs::path(KV_SOURCE_DIR) / "samples" / "traderApi.ini";
 }
 
 // The sample configuration starts the engine as shipped: threads, pool, a server on a
@@ -344,8 +343,7 @@ class RecordingLogCenter : public net::CLogCenterClient {
         std::lock_guard<std::mutex> lock(mutex);
         logs.push_back(boost::make_shared<net::CLogInfo>(typeID, logLevel, serviceTag, content));
     }
-    void writeRCViolationLog_async(std::string typeID, std::string logLevel,
-                                   std::string serviceTag,
+    void writeRCViolationLog_async(std::string typeID, std::string logLevel, std::string serviceTag,
                                    const boost::shared_ptr<net::CRCViolationInfo>& info,
                                    const SuccessCallback&, unsigned char) override {
         std::lock_guard<std::mutex> lock(mutex);
@@ -675,8 +673,14 @@ TEST(RPCEngineTest, DisabledLogServiceFeedsNothing) {
     e->writeRCViolationMsg("t", utils::LL_WARN, boost::make_shared<net::CRCViolationInfo>());
     EXPECT_EQ(client->queuedLogCount(), 0u);
     EXPECT_EQ(client->queuedViolationCount(), 0u);
+    // Called directly, the report builders send; the client is not connected, so each
+    // write fails and the failure is logged.
     e->writeTopo2Logcenter();
     e->writeReqStatis2Logcenter();
+    EXPECT_TRUE(testsupport::waitFor([] {
+        return readFile(g_dir / "std.log").find("WARN|[net] write req statis error") !=
+               std::string::npos;
+    }));
     e->testWrite2Logcenter(boost::system::error_code());
     ASSERT_TRUE(e->reportTimer);
     EXPECT_GE(e->reportTimer->expires_from_now().total_seconds(), 28);
@@ -715,6 +719,7 @@ TEST(RPCEngineTest, ConnectedLogServiceReceivesRecordsAndReports) {
     const auto saved = boost::atomic_load(&e->logCenterClient);
     auto fake = boost::make_shared<RecordingLogCenter>();
     boost::atomic_store(&e->logCenterClient, boost::shared_ptr<net::CLogCenterClient>(fake));
+    const size_t logStart = readFile(g_dir / "std.log").size();
 
     // Not connected yet: the engine drops the record, the client queues nothing.
     e->writeLog("t", utils::LL_INFO, "%d", 1);
@@ -782,7 +787,7 @@ TEST(RPCEngineTest, ConnectedLogServiceReceivesRecordsAndReports) {
         }
     }
     EXPECT_EQ(fake->statisServices, std::vector<std::string>{"engineTest"});
-    const std::string log = readFile(g_dir / "std.log");
+    const std::string log = readFile(g_dir / "std.log").substr(logStart);
     EXPECT_NE(log.find("WARN|[net] write topo info error {}\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("write req statis error"), std::string::npos);
 
