@@ -25,7 +25,8 @@
 // are counted and dropped. The RPC layer's request time-out still ends a stream whose
 // final part never comes.
 // Handlers run on the RPC client's dispatch strand. The class keeps no state besides
-// the client, so operations may be called from any thread.
+// the client, so operations may be called from any thread. The object must outlive its
+// pending requests (CLogCenterClient binds a shared pointer to itself into each).
 #pragma once
 
 #include <map>
