@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -547,8 +548,9 @@ TEST_F(LogCenterClientTest, StalledWritesAreQueuedAgainOnce) {
     std::vector<boost::shared_ptr<net::CLogInfo>> out;
     client->getLogInfos(out, 10);
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0]->content, "a");
-    EXPECT_EQ(out[1]->content, "b");
+    // The two time-outs fall due together and may end in either order.
+    std::set<std::string> contents = {out[0]->content, out[1]->content};
+    EXPECT_EQ(contents, (std::set<std::string>{"a", "b"}));
     client->destroy();
 }
 

@@ -45,11 +45,15 @@ struct Checks {
             failed = what;
         }
     }
+    // Ends the child at once: the peers' threads are still running, so neither their
+    // destructors nor the process's exit handlers (which free the logging library's
+    // statics those threads use) may run.
     [[noreturn]] void exit() {
         if (!failed.empty()) {
             fprintf(stderr, "failed: %s\n", failed.c_str());
         }
-        std::exit(failed.empty() ? 0 : 1);
+        fflush(stderr);
+        std::_Exit(failed.empty() ? 0 : 1);
     }
 };
 
