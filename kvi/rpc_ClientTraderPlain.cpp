@@ -1,7 +1,7 @@
 // The plain records that trader-service operations carry: written apart from the
 // generated units, so that those need not parse the plain records' headers.
 #include "kvi/rpc_ClientTraderCore.h"
-#include "qzservice/schema/rpc_ClientTraderCommon_plain.h"
+#include "qzservice/records/rpc_ClientTraderCommon_plain.h"
 
 namespace qzservice {
 namespace client_detail {

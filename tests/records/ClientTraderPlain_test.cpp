@@ -9,7 +9,7 @@
 #include <string>
 
 #include "qzservice/RecordModules.h"
-#include "qzservice/schema/rpc_ClientTraderCommon_plain.h"
+#include "qzservice/records/rpc_ClientTraderCommon_plain.h"
 
 namespace {
 

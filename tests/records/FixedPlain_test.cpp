@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "qzservice/schema/rpc_Structs_fixed_plain.h"
+#include "qzservice/records/rpc_Structs_fixed_plain.h"
 
 namespace {
 

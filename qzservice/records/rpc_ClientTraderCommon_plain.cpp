@@ -1,4 +1,4 @@
-#include "qzservice/schema/rpc_ClientTraderCommon_plain.h"
+#include "qzservice/records/rpc_ClientTraderCommon_plain.h"
 
 #include "utils/Codec.h"
 

@@ -1,4 +1,4 @@
-#include "qzservice/schema/rpc_Structs_fixed_plain.h"
+#include "qzservice/records/rpc_Structs_fixed_plain.h"
 
 #include "utils/Codec.h"
 
