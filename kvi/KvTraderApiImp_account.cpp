@@ -6,6 +6,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "kvi/KvCodes.h"
 #include "kvi/KvTraderApiImp.h"
 #include "kvi/Translator.h"
 #include "libs/base/src/net/RPCClient.h"
@@ -231,7 +232,8 @@ void KvTraderApiImplement::onAccountLogin(const utils::QZError& result,
     }
     KvError error;
     if (errorDoc.isEmpty()) {
-        if (result.isSuccess() || result.errorID() == 6 || result.errorID() == 200004) {
+        if (result.isSuccess() || result.errorID() == kErrAccountLoginRefused ||
+            result.errorID() == kErrAccountNotFound) {
             return;
         }
         error = makeKvErrorMsg(result.errorID(), result.errorMsg());

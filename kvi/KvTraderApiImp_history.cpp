@@ -17,6 +17,7 @@
 #include "kvi/KvDelivery.h"
 #include "kvi/KvTraderApiImp.h"
 #include "kvi/Translator.h"
+#include "qzservice/RecordTypeIds.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_ItsmStructs.h"
 #include "qzservice/rpc_Structs.h"
@@ -68,7 +69,7 @@ void fulfil(const Promise& promise, Value&& value) {
 struct OrderFamily {
     typedef COrderDetail Struct;
     typedef KvTraderApiImplement::HistoryOrderPromisePtr PromisePtr;
-    static constexpr int TYPE = 542;
+    static constexpr int TYPE = qzservice::kTypeIdOf<qzservice::COrderDetail>;
     static constexpr const char* REQUEST = "reqHistoryOrderDetail";
     static constexpr const char* HANDLER = "onReqHistoryOrderDetail";
     static char* date(Struct& s) { return s.m_strInsertDate; }
@@ -79,7 +80,7 @@ struct OrderFamily {
 struct DealFamily {
     typedef CDealDetail Struct;
     typedef KvTraderApiImplement::HistoryDealPromisePtr PromisePtr;
-    static constexpr int TYPE = 544;
+    static constexpr int TYPE = qzservice::kTypeIdOf<qzservice::CDealDetail>;
     static constexpr const char* REQUEST = "reqHistoryDealDetail";
     static constexpr const char* HANDLER = "onReqHistoryDealDetail";
     static char* date(Struct& s) { return s.m_strTradeDate; }
@@ -514,7 +515,8 @@ void KvTraderApiImplement::reqHistoryPositionStatics(const char* accountID, cons
                                    std::vector<qzservice::IDataPtr>(), bson::BSONObj()));
         return;
     }
-    auto request = makeHistoryRequest(account, 547, startDate, endDate, HISTORY_PAGE_SIZE);
+    auto request = makeHistoryRequest(account, qzservice::kTypeIdOf<qzservice::CPositionStatics>,
+                                      startDate, endDate, HISTORY_PAGE_SIZE);
     collected->reserve(50000);
     const r_int64 seq = queryDataServer_async(
         request,
@@ -721,8 +723,8 @@ std::vector<CPositionStatics> KvTraderApiImplement::reqHistoryPositionStaticsSyn
     const char* accountID, const char* startDate, const char* endDate, KvError& error,
     const char* accountKey) {
     return historySync<CPositionStatics>(
-        *this, "reqHistoryPositionStaticsSync", 547, true, accountID, startDate, endDate, error,
-        accountKey, [this](CPositionStatics& s) {
+        *this, "reqHistoryPositionStaticsSync", qzservice::kTypeIdOf<qzservice::CPositionStatics>,
+        true, accountID, startDate, endDate, error, accountKey, [this](CPositionStatics& s) {
             fillHistorySecuAccount(s.m_nBrokerType, s.m_strSecuAccount, sizeof(s.m_strSecuAccount),
                                    s.m_strAccountKey, s.m_strExchangeID);
         });
@@ -731,9 +733,9 @@ std::vector<CPositionStatics> KvTraderApiImplement::reqHistoryPositionStaticsSyn
 std::vector<CAccountDetail> KvTraderApiImplement::reqHistoryAccountDetailSync(
     const char* accountID, const char* startDate, const char* endDate, KvError& error,
     const char* accountKey) {
-    return historySync<CAccountDetail>(*this, "reqHistoryAccountDetailSync", 543, false, accountID,
-                                       startDate, endDate, error, accountKey,
-                                       [](CAccountDetail&) {});
+    return historySync<CAccountDetail>(
+        *this, "reqHistoryAccountDetailSync", qzservice::kTypeIdOf<qzservice::CAccountDetail>,
+        false, accountID, startDate, endDate, error, accountKey, [](CAccountDetail&) {});
 }
 
 std::vector<CPositionStatics> KvTraderApiImplement::reqHistoryPositionStaticsSyncWithProductId(
@@ -799,7 +801,9 @@ std::vector<CPositionStatics> KvTraderApiImplement::reqHistoryPositionStaticsSyn
             error = failure;
             continue;
         }
-        auto request = makeHistoryRequest(account, 547, startDate, endDate, HISTORY_SYNC_COUNT);
+        auto request =
+            makeHistoryRequest(account, qzservice::kTypeIdOf<qzservice::CPositionStatics>,
+                               startDate, endDate, HISTORY_SYNC_COUNT);
         std::vector<qzservice::IDataPtr> records;
         KvError answer(0, std::string());
         const bool ok = queryBlocking(*this, request, records, answer);

@@ -7,6 +7,7 @@
 
 #include "kvi/APIParamBuilder.h"
 #include "kvi/DiskId.h"
+#include "kvi/KvCodes.h"
 #include "kvi/KvTraderApiImp.h"
 #include "kvi/MacAddress.h"
 #include "libs/base/src/net/RPCClient.h"
@@ -78,7 +79,7 @@ std::vector<std::string> splitKeepEmpty(const std::string& text, char separator)
 }
 
 bool isTransportFailure(int id) {
-    return id == 200000 || id == 200003;
+    return id == kErrNotConnected || id == kErrTimeout;
 }
 
 }  // namespace
@@ -212,7 +213,7 @@ KvError KvTraderApiImplement::mapLoginResult(const bson::BSONObj& result) {
 }
 
 void KvTraderApiImplement::adjustLoginError(KvError& error) {
-    if (error.errorID() == 300005) {
+    if (error.errorID() == kErrLoginNotAllowed) {
         error.setErrorMsg(kNoApiRight);
     }
     const std::string text = error.errorMsg();
@@ -445,7 +446,7 @@ KvError KvTraderApiImplement::userLoginSync(const char* userName, const char* pa
                                             const char* machineInfo, const char* appId,
                                             const char* authCode) {
     const KvError result = doUserLoginSync(false, userName, password, machineInfo, appId, authCode);
-    if (result.errorID() == 300005 && m_bCanReLogin.exchange(false)) {
+    if (result.errorID() == kErrLoginNotAllowed && m_bCanReLogin.exchange(false)) {
         std::string gbkName = text(userName);
         utils::safeUtf82Gbk(gbkName);
         QZ_LOG_INFO("reUserLoginSync userName: {0}", gbkName);

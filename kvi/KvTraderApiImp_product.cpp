@@ -16,6 +16,7 @@
 
 #include "kvi/KvDelivery.h"
 #include "kvi/KvTraderApiImp.h"
+#include "qzservice/RecordTypeIds.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
 #include "utils/qzLog.h"
@@ -28,7 +29,7 @@ using boost::placeholders::_1;
 using boost::placeholders::_2;
 using boost::placeholders::_3;
 
-const int ACCOUNT_DETAIL_TYPE = 543;
+const int ACCOUNT_DETAIL_TYPE = qzservice::kTypeIdOf<qzservice::CAccountDetail>;
 
 void copyText(char* out, std::size_t capacity, const std::string& value) {
     const std::size_t n = std::min(value.size(), capacity - 1);

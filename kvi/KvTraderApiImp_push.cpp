@@ -20,6 +20,7 @@
 #include "kvi/OrderStatistics.h"
 #include "kvi/ParamFunctions.h"
 #include "kvi/Translator.h"
+#include "qzservice/RecordTypeIds.h"
 #include "qzservice/rpc_ClientTraderCommon.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_StockCommon.h"
@@ -32,16 +33,16 @@ namespace kvi {
 
 namespace {
 
-constexpr int TYPE_ORDER_COMMAND = 535;
-constexpr int TYPE_TASK_DETAIL = 541;
-constexpr int TYPE_ORDER_DETAIL = 542;
-constexpr int TYPE_ACCOUNT_DETAIL = 543;
-constexpr int TYPE_DEAL_DETAIL = 544;
-constexpr int TYPE_ORDER_ERROR = 556;
-constexpr int TYPE_CANCEL_ERROR = 557;
-constexpr int TYPE_EXCHANGE_STATUS = 570;
-constexpr int TYPE_NET_VALUE = 580;
-constexpr int TYPE_CREDIT_DETAIL = 16842;
+constexpr int TYPE_ORDER_COMMAND = qzservice::kTypeIdOf<qzservice::COrderCommand>;
+constexpr int TYPE_TASK_DETAIL = qzservice::kTypeIdOf<qzservice::CTaskDetail>;
+constexpr int TYPE_ORDER_DETAIL = qzservice::kTypeIdOf<qzservice::COrderDetail>;
+constexpr int TYPE_ACCOUNT_DETAIL = qzservice::kTypeIdOf<qzservice::CAccountDetail>;
+constexpr int TYPE_DEAL_DETAIL = qzservice::kTypeIdOf<qzservice::CDealDetail>;
+constexpr int TYPE_ORDER_ERROR = qzservice::kTypeIdOf<qzservice::COrderError>;
+constexpr int TYPE_CANCEL_ERROR = qzservice::kTypeIdOf<qzservice::CCancelError>;
+constexpr int TYPE_EXCHANGE_STATUS = qzservice::kTypeIdOf<qzservice::CExchangeStatus>;
+constexpr int TYPE_NET_VALUE = qzservice::kTypeIdOf<qzservice::CProductNetValue>;
+constexpr int TYPE_CREDIT_DETAIL = qzservice::kTypeIdOf<qzservice::CCreditDetail>;
 constexpr int BROKER_FUTURES = 1;
 constexpr int BROKER_STOCK = 2;
 constexpr int BROKER_CREDIT = 3;

@@ -11,6 +11,7 @@
 #include <boost/make_shared.hpp>
 
 #include "kvi/KvTraderApiImp.h"
+#include "qzservice/RecordTypeIds.h"
 #include "qzservice/rpc_Structs.h"
 #include "utils/qzLog.h"
 
@@ -18,7 +19,7 @@ namespace kvi {
 
 namespace {
 
-constexpr int TYPE_SECU_ACCOUNT = 723;
+constexpr int TYPE_SECU_ACCOUNT = qzservice::kTypeIdOf<qzservice::CSecuAccount>;
 constexpr int BROKER_STOCK = 2;
 
 // Copies `text` into a fixed field, cut to its capacity minus one and NUL-terminated.

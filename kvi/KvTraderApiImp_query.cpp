@@ -11,9 +11,11 @@
 #include <boost/make_shared.hpp>
 #include <boost/optional.hpp>
 
+#include "kvi/KvCodes.h"
 #include "kvi/KvDelivery.h"
 #include "kvi/KvTraderApiImp.h"
 #include "kvi/Translator.h"
+#include "qzservice/RecordTypeIds.h"
 #include "qzservice/rpc_ClientTraderCommon.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_CreditStructs.h"
@@ -278,11 +280,11 @@ void KvTraderApiImplement::reqData(const char* accountID, int nRequestId, int ty
 
 void KvTraderApiImplement::reqAccountDetail(const char* accountID, int nRequestId,
                                             const char* accountKey) {
-    reqData(accountID, nRequestId, 543, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CAccountDetail>, accountKey);
 }
 void KvTraderApiImplement::reqStkcompacts(const char* accountID, int nRequestId,
                                           const char* accountKey) {
-    reqData(accountID, nRequestId, 13902, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CStkCompacts>, accountKey);
 }
 void KvTraderApiImplement::reqStksubjects(const char* accountID, int nRequestId,
                                           const char* accountKey) {
@@ -290,79 +292,85 @@ void KvTraderApiImplement::reqStksubjects(const char* accountID, int nRequestId,
 }
 void KvTraderApiImplement::reqPositionDetail(const char* accountID, int nRequestId,
                                              const char* accountKey) {
-    reqData(accountID, nRequestId, 545, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CPositionDetail>, accountKey);
 }
 void KvTraderApiImplement::reqPositionStatics(const char* accountID, int nRequestId,
                                               const char* accountKey) {
-    reqData(accountID, nRequestId, 547, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CPositionStatics>, accountKey);
 }
 void KvTraderApiImplement::reqFuturePositionStatics(const char* accountID, int nRequestId,
                                                     const char* accountKey) {
-    reqData(accountID, nRequestId, 876, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CFuturePositionStatics>,
+            accountKey);
 }
 void KvTraderApiImplement::reqCoveredStockPosition(const char* accountID, int nRequestId,
                                                    const char* accountKey) {
-    reqData(accountID, nRequestId, 632, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CLockPosition>, accountKey);
 }
 void KvTraderApiImplement::reqStkOptCombPositionDetail(const char* accountID, int nRequestId,
                                                        const char* accountKey) {
-    reqData(accountID, nRequestId, 850, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CStkOptCombPositionDetail>,
+            accountKey);
 }
 void KvTraderApiImplement::reqInstrumentDetail(const char* accountID, int nRequestId,
                                                const char* accountKey) {
-    reqData(accountID, nRequestId, 550, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CInstrumentDetail>, accountKey);
 }
 void KvTraderApiImplement::reqGGTReferenceRate(const char* accountID, int nRequestId,
                                                const char* accountKey) {
-    reqData(accountID, nRequestId, 636, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CExchangeRateInfo>, accountKey);
 }
 void KvTraderApiImplement::reqCreditDetail(const char* accountID, int nRequestId,
                                            const char* accountKey) {
-    reqData(accountID, nRequestId, 16842, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CCreditDetail>, accountKey);
 }
 void KvTraderApiImplement::reqSubscribeInfo(const char* accountID, int nRequestId,
                                             const char* accountKey) {
-    reqData(accountID, nRequestId, 16770, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::StockQuerySubscribInfoResp>,
+            accountKey);
 }
 void KvTraderApiImplement::reqEnquirySubscribeInfo(const char* accountID, int nRequestId,
                                                    const char* accountKey) {
-    reqData(accountID, nRequestId, 16841, accountKey);
+    reqData(accountID, nRequestId,
+            qzservice::kTypeIdOf<qzservice::New3BoardQueryEnquirySubscribInfoResp>, accountKey);
 }
 void KvTraderApiImplement::reqCreditSloCode(const char* accountID, int nRequestId,
                                             const char* accountKey) {
-    reqData(accountID, nRequestId, 13914, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CCreditSloCode>, accountKey);
 }
 void KvTraderApiImplement::reqCreditSubjects(const char* accountID, int nRequestId,
                                              const char* accountKey) {
-    reqData(accountID, nRequestId, 13913, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CCreditSubjects>, accountKey);
 }
 void KvTraderApiImplement::reqCreditAssure(const char* accountID, int nRequestId,
                                            const char* accountKey) {
-    reqData(accountID, nRequestId, 13912, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CCreditAssure>, accountKey);
 }
 void KvTraderApiImplement::reqTransferBank(const char* accountID, int nRequestId,
                                            const char* accountKey) {
-    reqData(accountID, nRequestId, 574, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CBankData>, accountKey);
 }
 void KvTraderApiImplement::reqComFund(const char* accountID, int nRequestId,
                                       const char* accountKey) {
-    reqData(accountID, nRequestId, 16857, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::StockQueryComFundResp>,
+            accountKey);
 }
 void KvTraderApiImplement::reqComPosition(const char* accountID, int nRequestId,
                                           const char* accountKey) {
-    reqData(accountID, nRequestId, 16859, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::StockQueryComPositionResp>,
+            accountKey);
 }
 void KvTraderApiImplement::reqSecuAccount(const char* accountID, int nRequestId,
                                           const char* accountKey) {
-    reqData(accountID, nRequestId, 723, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CSecuAccount>, accountKey);
 }
 void KvTraderApiImplement::reqInitialPositionStatics(const char* accountID, int nRequestId,
                                                      const char* accountKey) {
-    reqData(accountID, nRequestId, 999999, accountKey);
+    reqData(accountID, nRequestId, kInitialPositionStaticsQuery, accountKey);
 }
 void KvTraderApiImplement::reqExchangeStatus(const char* accountID, int nRequestId,
                                              const char* accountKey) {
-    reqData(accountID, nRequestId, 570, accountKey);
+    reqData(accountID, nRequestId, qzservice::kTypeIdOf<qzservice::CExchangeStatus>, accountKey);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -378,73 +386,73 @@ bool isErrorDocument(const bson::BSONObj& doc) {
 // that has none.
 bool deliverError(const Answer& a, int typeId) {
     switch (typeId) {
-        case 542:
+        case qzservice::kTypeIdOf<qzservice::COrderDetail>:
             a.one<COrderDetail>(&onReqOrderDetailWrapper, boost::none, true);
             return true;
-        case 543:
+        case qzservice::kTypeIdOf<qzservice::CAccountDetail>:
             a.one<CAccountDetail>(&onReqAccountDetailWrapper, boost::none, true);
             return true;
-        case 544:
+        case qzservice::kTypeIdOf<qzservice::CDealDetail>:
             a.one<CDealDetail>(&onReqDealDetailWrapper, boost::none, true);
             return true;
-        case 545:
+        case qzservice::kTypeIdOf<qzservice::CPositionDetail>:
             a.one<CPositionDetail>(&onReqPositionDetailWrapper, boost::none, true);
             return true;
-        case 547:
+        case qzservice::kTypeIdOf<qzservice::CPositionStatics>:
             a.one<CPositionStatics>(&onReqPositionStaticsWrapper, boost::none, true);
             return true;
-        case 550:
+        case qzservice::kTypeIdOf<qzservice::CInstrumentDetail>:
             a.one<CInstrumentDetail>(
                 static_cast<InstrumentDetailWithAccountWrapper>(&onReqCInstrumentDetailWrapper),
                 boost::none, true);
             return true;
-        case 570:
+        case qzservice::kTypeIdOf<qzservice::CExchangeStatus>:
             a.list<CExchangeStatus>(&onReqExchangeStatusWrapper, {}, true);
             return true;
-        case 574:
+        case qzservice::kTypeIdOf<qzservice::CBankData>:
             a.one<CQueryBankInfo>(&onReqTransferBankWrapper, boost::none, true);
             return true;
-        case 632:
+        case qzservice::kTypeIdOf<qzservice::CLockPosition>:
             a.one<CCoveredStockPosition>(&onReqCoveredStockPositionWrapper, boost::none, true);
             return true;
-        case 636:
+        case qzservice::kTypeIdOf<qzservice::CExchangeRateInfo>:
             a.one<CReferenceRate>(&onReqReferenceRateWrapper, boost::none, true);
             return true;
-        case 723:
+        case qzservice::kTypeIdOf<qzservice::CSecuAccount>:
             a.one<CSecuAccount>(&onReqSecuAccountWrapper, boost::none, true);
             return true;
-        case 850:
+        case qzservice::kTypeIdOf<qzservice::CStkOptCombPositionDetail>:
             a.one<CStockOptionCombPositionDetail>(&onReqStkOptCombPositionDetailWrapper,
                                                   boost::none, true);
             return true;
-        case 876:
+        case qzservice::kTypeIdOf<qzservice::CFuturePositionStatics>:
             a.list<CFuturePositionStatics>(&onReqFuturePositionStaticsWrapper, {}, true);
             return true;
-        case 13902:
+        case qzservice::kTypeIdOf<qzservice::CStkCompacts>:
             a.one<CStkCompacts>(&onReqStkcompactsWrapper, boost::none, true);
             return true;
-        case 13912:
+        case qzservice::kTypeIdOf<qzservice::CCreditAssure>:
             a.one<CCreditAssure>(&onReqCreditAssureWrapper, boost::none, true);
             return true;
-        case 13913:
+        case qzservice::kTypeIdOf<qzservice::CCreditSubjects>:
             a.one<CCreditSubjects>(&onReqCreditSubjectsWrapper, boost::none, true);
             return true;
-        case 13914:
+        case qzservice::kTypeIdOf<qzservice::CCreditSloCode>:
             a.one<CCreditSloCode>(&onReqCreditSloCodeWrapper, boost::none, true);
             return true;
-        case 16770:
+        case qzservice::kTypeIdOf<qzservice::StockQuerySubscribInfoResp>:
             a.one<CSubscribeInfo>(&onReqSubscribeInfoWrapper, boost::none, true);
             return true;
-        case 16842:
+        case qzservice::kTypeIdOf<qzservice::CCreditDetail>:
             a.one<CCreditDetail>(&onReqCreditDetailWrapper, boost::none, true);
             return true;
-        case 16857:
+        case qzservice::kTypeIdOf<qzservice::StockQueryComFundResp>:
             a.one<CStockComFund>(&onReqComFundWrapper, boost::none, true);
             return true;
-        case 16859:
+        case qzservice::kTypeIdOf<qzservice::StockQueryComPositionResp>:
             a.one<CStockComPosition>(&onReqComPositionWrapper, boost::none, true);
             return true;
-        case 999999:
+        case kInitialPositionStaticsQuery:
             a.list<CPositionStatics>(&onReqInitialPositionStaticsWrapper, {}, true);
             return true;
         default:
@@ -643,89 +651,89 @@ void KvTraderApiImplement::onReqDatas(const std::string& accountID, int nRequest
         utils::qzStdLog(
             utils::LL_INFO, "[RSP] reqid: %d onReqDatas. actKey: %s, typeId: %d, err: %d|%s",
             nRequestId, accountKey.c_str(), typeId, a.error.errorID(), a.error.errorMsg());
-        if (typeId != 16841) {
+        if (typeId != qzservice::kTypeIdOf<qzservice::New3BoardQueryEnquirySubscribInfoResp>) {
             deliverError(a, typeId);
         }
         return;
     }
     switch (typeId) {
-        case 542:
+        case qzservice::kTypeIdOf<qzservice::COrderDetail>:
             deliverStandard<COrderDetail>(a, records, &onReqOrderDetailWrapper,
                                           &onBatchReqOrderDetailWrapper, ConvertDefault(),
                                           DetailCompletion<COrderDetail>{this});
             break;
-        case 543:
+        case qzservice::kTypeIdOf<qzservice::CAccountDetail>:
             deliverAccountFunds(*this, a, records);
             break;
-        case 544:
+        case qzservice::kTypeIdOf<qzservice::CDealDetail>:
             deliverStandard<CDealDetail>(a, records, &onReqDealDetailWrapper,
                                          &onBatchReqDealDetailWrapper, ConvertDefault(),
                                          DetailCompletion<CDealDetail>{this});
             break;
-        case 545:
+        case qzservice::kTypeIdOf<qzservice::CPositionDetail>:
             deliverStandard<CPositionDetail>(a, records, &onReqPositionDetailWrapper,
                                              &onBatchReqPositionDetailWrapper, ConvertDefault(),
                                              SecuCompletion<CPositionDetail>{this});
             break;
-        case 547:
+        case qzservice::kTypeIdOf<qzservice::CPositionStatics>:
             deliverStandard<CPositionStatics>(a, records, &onReqPositionStaticsWrapper,
                                               &onBatchReqPositionStaticsWrapper, ConvertDefault(),
                                               SecuCompletion<CPositionStatics>{this});
             break;
-        case 550:
+        case qzservice::kTypeIdOf<qzservice::CInstrumentDetail>:
             deliverStandard<CInstrumentDetail>(
                 a, records,
                 static_cast<InstrumentDetailWithAccountWrapper>(&onReqCInstrumentDetailWrapper),
                 &onBatchReqCInstrumentDetailWrapper);
             break;
-        case 570:
+        case qzservice::kTypeIdOf<qzservice::CExchangeStatus>:
             deliverList<CExchangeStatus>(a, records, &onReqExchangeStatusWrapper);
             break;
-        case 574:
+        case qzservice::kTypeIdOf<qzservice::CBankData>:
             deliverBanks(a, records);
             break;
-        case 632:
+        case qzservice::kTypeIdOf<qzservice::CLockPosition>:
             deliverStandard<CCoveredStockPosition>(a, records, &onReqCoveredStockPositionWrapper,
                                                    &onBatchReqCoveredStockPositionWrapper);
             break;
-        case 636:
+        case qzservice::kTypeIdOf<qzservice::CExchangeRateInfo>:
             deliverStandard<CReferenceRate>(a, records, &onReqReferenceRateWrapper,
                                             &onBatchReqReferenceRateWrapper, ConvertReferenceRate(),
                                             ReferenceRateAccount{&a});
             break;
-        case 723:
+        case qzservice::kTypeIdOf<qzservice::CSecuAccount>:
             deliverStandard<CSecuAccount>(a, records, &onReqSecuAccountWrapper,
                                           &onBatchReqSecuAccountWrapper);
             break;
-        case 850:
+        case qzservice::kTypeIdOf<qzservice::CStkOptCombPositionDetail>:
             deliverStandard<CStockOptionCombPositionDetail>(
                 a, records, &onReqStkOptCombPositionDetailWrapper,
                 &onBatchReqStkOptCombPositionDetailWrapper);
             break;
-        case 876:
+        case qzservice::kTypeIdOf<qzservice::CFuturePositionStatics>:
             deliverList<CFuturePositionStatics>(a, records, &onReqFuturePositionStaticsWrapper);
             break;
-        case 13902:
+        case qzservice::kTypeIdOf<qzservice::CStkCompacts>:
             deliverStandard<CStkCompacts>(a, records, &onReqStkcompactsWrapper,
                                           &onBatchReqStkcompactsWrapper);
             break;
-        case 13912:
+        case qzservice::kTypeIdOf<qzservice::CCreditAssure>:
             deliverStandard<CCreditAssure>(a, records, &onReqCreditAssureWrapper,
                                            &onBatchReqCreditAssureWrapper);
             break;
-        case 13913:
+        case qzservice::kTypeIdOf<qzservice::CCreditSubjects>:
             deliverStandard<CCreditSubjects>(a, records, &onReqCreditSubjectsWrapper,
                                              &onBatchReqCreditSubjectsWrapper);
             break;
-        case 13914:
+        case qzservice::kTypeIdOf<qzservice::CCreditSloCode>:
             deliverStandard<CCreditSloCode>(a, records, &onReqCreditSloCodeWrapper,
                                             &onBatchReqCreditSloCodeWrapper);
             break;
-        case 16770:
+        case qzservice::kTypeIdOf<qzservice::StockQuerySubscribInfoResp>:
             deliverStandard<CSubscribeInfo>(a, records, &onReqSubscribeInfoWrapper,
                                             &onBatchReqSubscribeInfoWrapper);
             break;
-        case 16841: {
+        case qzservice::kTypeIdOf<qzservice::New3BoardQueryEnquirySubscribInfoResp>: {
             std::vector<CEnquirySubscribeInfo> all;
             for (const auto& record : records) {
                 CEnquirySubscribeInfo item;
@@ -736,22 +744,22 @@ void KvTraderApiImplement::onReqDatas(const std::string& accountID, int nRequest
                                           nRequestId, accountKey, all, a.error));
             break;
         }
-        case 16842:
+        case qzservice::kTypeIdOf<qzservice::CCreditDetail>:
             deliverStandard<CCreditDetail>(a, records, &onReqCreditDetailWrapper,
                                            &onBatchReqCreditDetailWrapper, ConvertDefault(),
                                            CreditDetailLog{&a});
             break;
-        case 16857:
+        case qzservice::kTypeIdOf<qzservice::StockQueryComFundResp>:
             deliverStandard<CStockComFund>(a, records, &onReqComFundWrapper,
                                            &onBatchReqComFundWrapper, ConvertComFund(),
                                            AccountTexts<CStockComFund>{&a});
             break;
-        case 16859:
+        case qzservice::kTypeIdOf<qzservice::StockQueryComPositionResp>:
             deliverStandard<CStockComPosition>(a, records, &onReqComPositionWrapper,
                                                &onBatchReqComPositionWrapper, ConvertDefault(),
                                                AccountTexts<CStockComPosition>{&a});
             break;
-        case 999999:
+        case kInitialPositionStaticsQuery:
             deliverList<CPositionStatics>(a, records, &onReqInitialPositionStaticsWrapper,
                                           SecuCompletion<CPositionStatics>{this});
             break;
@@ -950,14 +958,14 @@ struct DealDetailHandler {
 
 void KvTraderApiImplement::reqOrderDetail(const char* accountID, int nRequestId,
                                           const char* accountKey) {
-    sendDetailQuery(*this, "reqOrderDetail", 542, accountID, nRequestId, accountKey,
-                    OrderDetailHandler{this, nRequestId});
+    sendDetailQuery(*this, "reqOrderDetail", qzservice::kTypeIdOf<qzservice::COrderDetail>,
+                    accountID, nRequestId, accountKey, OrderDetailHandler{this, nRequestId});
 }
 
 void KvTraderApiImplement::reqDealDetail(const char* accountID, int nRequestId,
                                          const char* accountKey) {
-    sendDetailQuery(*this, "reqDealDetail", 544, accountID, nRequestId, accountKey,
-                    DealDetailHandler{this, nRequestId});
+    sendDetailQuery(*this, "reqDealDetail", qzservice::kTypeIdOf<qzservice::CDealDetail>, accountID,
+                    nRequestId, accountKey, DealDetailHandler{this, nRequestId});
 }
 
 }  // namespace kvi

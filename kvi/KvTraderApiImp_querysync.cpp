@@ -9,8 +9,10 @@
 
 #include <boost/make_shared.hpp>
 
+#include "kvi/KvCodes.h"
 #include "kvi/KvTraderApiImp.h"
 #include "kvi/Translator.h"
+#include "qzservice/RecordTypeIds.h"
 #include "qzservice/rpc_ClientTraderCommon.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
@@ -200,8 +202,9 @@ CAccountDetail KvTraderApiImplement::reqAccountDetailSync(const char* accountID,
     std::string key;
     qzservice::CAccountInfoPtr account;
     std::vector<qzservice::IDataPtr> records;
-    if (!blockingQuery(*this, accountID, accountKey, 543, true, false, ACCOUNT_DETAIL_TEXTS, error,
-                       key, account, records)) {
+    if (!blockingQuery(*this, accountID, accountKey,
+                       qzservice::kTypeIdOf<qzservice::CAccountDetail>, true, false,
+                       ACCOUNT_DETAIL_TEXTS, error, key, account, records)) {
         return CAccountDetail();
     }
     const std::string callerKey = text(accountKey);
@@ -238,30 +241,31 @@ CAccountDetail KvTraderApiImplement::reqAccountDetailSync(const char* accountID,
 std::vector<CPositionDetail> KvTraderApiImplement::reqPositionDetailSync(const char* accountID,
                                                                          KvError& error,
                                                                          const char* accountKey) {
-    return blockingList<CPositionDetail>(*this, accountID, accountKey, 545, true, false,
-                                         POSITION_DETAIL_TEXTS, error,
-                                         SecuCompletion<CPositionDetail>{this});
+    return blockingList<CPositionDetail>(
+        *this, accountID, accountKey, qzservice::kTypeIdOf<qzservice::CPositionDetail>, true, false,
+        POSITION_DETAIL_TEXTS, error, SecuCompletion<CPositionDetail>{this});
 }
 
 std::vector<CPositionStatics> KvTraderApiImplement::reqPositionStaticsSync(const char* accountID,
                                                                            KvError& error,
                                                                            const char* accountKey) {
-    return blockingList<CPositionStatics>(*this, accountID, accountKey, 547, true, false,
-                                          POSITION_STATICS_TEXTS, error,
-                                          SecuCompletion<CPositionStatics>{this});
+    return blockingList<CPositionStatics>(
+        *this, accountID, accountKey, qzservice::kTypeIdOf<qzservice::CPositionStatics>, true,
+        false, POSITION_STATICS_TEXTS, error, SecuCompletion<CPositionStatics>{this});
 }
 
 std::vector<CPositionStatics> KvTraderApiImplement::reqInitialPositionStaticsSync(
     const char* accountID, KvError& error, const char* accountKey) {
-    return blockingList<CPositionStatics>(*this, accountID, accountKey, 999999, false, true,
-                                          INITIAL_STATICS_TEXTS, error,
-                                          SecuCompletion<CPositionStatics>{this});
+    return blockingList<CPositionStatics>(
+        *this, accountID, accountKey, kInitialPositionStaticsQuery, false, true,
+        INITIAL_STATICS_TEXTS, error, SecuCompletion<CPositionStatics>{this});
 }
 
 std::vector<CFuturePositionStatics> KvTraderApiImplement::reqFuturePositionStaticsSync(
     const char* accountID, KvError& error, const char* accountKey) {
-    return blockingList<CFuturePositionStatics>(*this, accountID, accountKey, 876, true, false,
-                                                FUTURE_STATICS_TEXTS, error, NoCompletion());
+    return blockingList<CFuturePositionStatics>(
+        *this, accountID, accountKey, qzservice::kTypeIdOf<qzservice::CFuturePositionStatics>, true,
+        false, FUTURE_STATICS_TEXTS, error, NoCompletion());
 }
 
 CCreditDetail KvTraderApiImplement::reqCreditDetailSync(const char* accountID, KvError& error,
@@ -269,8 +273,8 @@ CCreditDetail KvTraderApiImplement::reqCreditDetailSync(const char* accountID, K
     std::string key;
     qzservice::CAccountInfoPtr account;
     std::vector<qzservice::IDataPtr> records;
-    if (!blockingQuery(*this, accountID, accountKey, 16842, true, false, CREDIT_DETAIL_TEXTS, error,
-                       key, account, records)) {
+    if (!blockingQuery(*this, accountID, accountKey, qzservice::kTypeIdOf<qzservice::CCreditDetail>,
+                       true, false, CREDIT_DETAIL_TEXTS, error, key, account, records)) {
         return CCreditDetail();
     }
     CCreditDetail c;
@@ -365,7 +369,8 @@ std::vector<COrderDetail> KvTraderApiImplement::reqOrderDetailSync(const char* a
                                                                    KvError& error,
                                                                    const char* accountKey) {
     return promisedDetails<COrderDetail>(
-        *this, "reqOrderDetailSync", 542, accountID, error, accountKey,
+        *this, "reqOrderDetailSync", qzservice::kTypeIdOf<qzservice::COrderDetail>, accountID,
+        error, accountKey,
         [this](const std::string& id, const std::string& key, const utils::QZError& replyError,
                const std::vector<qzservice::IDataPtr>& records, bson::BSONObj errorDocument,
                const KvErrorPromisePtr& errorPromise,
@@ -379,7 +384,8 @@ std::vector<CDealDetail> KvTraderApiImplement::reqDealDetailSync(const char* acc
                                                                  KvError& error,
                                                                  const char* accountKey) {
     return promisedDetails<CDealDetail>(
-        *this, "reqDealDetailSync", 544, accountID, error, accountKey,
+        *this, "reqDealDetailSync", qzservice::kTypeIdOf<qzservice::CDealDetail>, accountID, error,
+        accountKey,
         [this](const std::string& id, const std::string& key, const utils::QZError& replyError,
                const std::vector<qzservice::IDataPtr>& records, bson::BSONObj errorDocument,
                const KvErrorPromisePtr& errorPromise, const DealDetailsPromisePtr& detailsPromise) {

@@ -7,6 +7,7 @@
 
 #include "kvi/KvTraderApiImp.h"
 #include "kvi/Translator.h"
+#include "qzservice/RecordTypeIds.h"
 #include "qzservice/rpc_ClientTraderCommon.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
@@ -16,8 +17,8 @@ namespace kvi {
 
 namespace {
 
-constexpr int TYPE_ORDER_DETAIL = 542;
-constexpr int TYPE_DEAL_DETAIL = 544;
+constexpr int TYPE_ORDER_DETAIL = qzservice::kTypeIdOf<qzservice::COrderDetail>;
+constexpr int TYPE_DEAL_DETAIL = qzservice::kTypeIdOf<qzservice::CDealDetail>;
 constexpr int COMMAND_RUNNING = 2;
 constexpr int CANCEL_TIMER_PERIOD_MS = 3000;
 

@@ -2,6 +2,7 @@
 #include "kvi/Translator.h"
 #include "kvi/TranslatorUtil.h"
 
+#include "qzservice/RecordTypeIds.h"
 #include "qzservice/rpc_HGTCommon.h"
 #include "qzservice/rpc_ItsmStructs.h"
 #include "qzservice/rpc_SgtCommon.h"
@@ -71,19 +72,19 @@ void to_kvi_struct(const qzservice::IDataPtr& rec, kvi::CDeliveryDetail& out, in
         return;
     }
     switch (structId) {
-        case 2721:
+        case qzservice::kTypeIdOf<qzservice::StockOptionQueryDeliveryResp>:
             convertAs<qzservice::StockOptionQueryDeliveryResp>(rec, out);
             break;
-        case 11334:
+        case qzservice::kTypeIdOf<qzservice::HGTQueryDeliveryResp>:
             convertAs<qzservice::HGTQueryDeliveryResp>(rec, out);
             break;
-        case 12265:
+        case qzservice::kTypeIdOf<qzservice::CItsmSettlementInfo>:
             convertAs<qzservice::CItsmSettlementInfo>(rec, out);
             break;
-        case 16715:
+        case qzservice::kTypeIdOf<qzservice::StockQueryDeliveryResp>:
             convertAs<qzservice::StockQueryDeliveryResp>(rec, out);
             break;
-        case 19013:
+        case qzservice::kTypeIdOf<qzservice::SgtQueryDeliveryResp>:
             convertAs<qzservice::SgtQueryDeliveryResp>(rec, out);
             break;
         default:

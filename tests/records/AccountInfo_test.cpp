@@ -3,8 +3,11 @@
 #include <string>
 
 #include "qzservice/RecordModules.h"
+#include "qzservice/RecordTypeIds.h"
 #include "qzservice/TypeManager.h"
+#include "qzservice/rpc_ClientTraderCommon.h"
 #include "qzservice/rpc_CoreStructs.h"
+#include "qzservice/rpc_Structs.h"
 #include "utils/commonFunc.h"
 
 namespace {
@@ -120,6 +123,19 @@ TEST(AccountInfo, CopyAndAssign) {
     qzservice::IDataPtr c = a.copy();
     EXPECT_EQ(keyOf(a), c->getKey());
     EXPECT_EQ("ext", c->getExtText());
+}
+
+// Hand-written code names type ids through the generated constants; they must be the
+// ids the descriptors register (a derived record has its own, not its base's).
+TEST(AccountInfo, TypeIdConstantsMatchTheDescriptors) {
+    static_assert(qzservice::kTypeIdOf<CAccountInfo> == 504, "the account key's id is on the wire");
+    EXPECT_EQ(qzservice::kTypeIdOf<CAccountInfo>, CAccountInfo::s_desc.typeId);
+    static_assert(qzservice::kTypeIdOf<qzservice::CFtOrderDetail> == 7101,
+                  "derived records keep their own id");
+    EXPECT_EQ(qzservice::kTypeIdOf<qzservice::CFtOrderDetail>,
+              qzservice::CFtOrderDetail::s_desc.typeId);
+    EXPECT_EQ(qzservice::kTypeIdOf<qzservice::COrderDetail>,
+              qzservice::CFtOrderDetail::s_desc.baseId);
 }
 
 TEST(AccountInfo, RegistrationAndDescriptor) {
