@@ -29,6 +29,7 @@
 #include "qzservice/rpc_Structs.h"
 #include "sim/SimServer.h"
 #include "tests/support/ApiTestSupport.h"
+#include "tests/support/HostRecorder.h"
 #include "tests/support/IoRunner.h"
 #include "utils/qzLog.h"
 
@@ -54,39 +55,13 @@ std::string settings(int requestTimeoutSecond, const std::string& appLines = "")
 
 // A host that writes down the callbacks these tests look at, one line each, and that can
 // act once inside the next onRtnOrder or onRtnDealDetail the way a trading program does.
-struct Host : kvi::KvTraderApiCallback {
-    std::mutex mutex;
-    std::vector<std::string> events;
+struct Host : kvi::KvTraderApiCallback, testsupport::EventLog {
+    std::mutex armMutex;
     std::string armedFor;  // "onRtnOrder" or "onRtnDealDetail"
     std::function<void()> armed;
 
-    void note(const std::string& line) {
-        std::lock_guard<std::mutex> lock(mutex);
-        events.push_back(line);
-    }
-    std::vector<std::string> copy() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return events;
-    }
-    std::vector<std::string> withPrefix(const std::string& prefix) {
-        std::vector<std::string> out;
-        for (const std::string& e : copy()) {
-            if (e.rfind(prefix, 0) == 0) {
-                out.push_back(e);
-            }
-        }
-        return out;
-    }
-    bool waitFor(const std::string& line, std::chrono::milliseconds limit = kLong) {
-        return testsupport::waitFor(
-            [&] {
-                const std::vector<std::string> seen = copy();
-                return std::find(seen.begin(), seen.end(), line) != seen.end();
-            },
-            limit);
-    }
     void arm(const std::string& callback, std::function<void()> action) {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard<std::mutex> lock(armMutex);
         armedFor = callback;
         armed = std::move(action);
     }
@@ -94,7 +69,7 @@ struct Host : kvi::KvTraderApiCallback {
     void runArmed(const std::string& callback) {
         std::function<void()> action;
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            std::lock_guard<std::mutex> lock(armMutex);
             if (armedFor != callback || !armed) {
                 return;
             }
@@ -416,10 +391,7 @@ TEST_F(ApiHazards, LoginReloadsTheRunningCommandsDealsAndReportsTheirStatistics)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.login);
         session.reset();
-        {
-            std::lock_guard<std::mutex> lock(host.mutex);
-            host.events.clear();
-        }
+        host.clear();
         start();
         // Held at login: a running command (reloaded), a finished one and a running one of
         // an account the user does not have (neither reloaded).

@@ -6,6 +6,7 @@
 // host on the pushdata strand.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
 #include "tests/support/ApiTestSupport.h"
+#include "tests/support/HostRecorder.h"
 #include "tests/support/IoRunner.h"
 
 using testsupport::waitFor;
@@ -26,27 +28,15 @@ namespace {
 
 const char* const kAccount = "880001";  // the simulator's stock account
 
-struct Host : kvi::KvTraderApiCallback {
+struct Host : kvi::KvTraderApiCallback, testsupport::EventLog {
     kvi::KvTraderApiImplement* api = nullptr;
-    std::mutex mutex;
-    std::vector<std::string> events;
-    int offPushStrand = 0;
+    std::atomic<int> offPushStrand{0};
 
     void note(const std::string& text) {
-        const bool onPush = api->m_pPushDataStrand->running_in_this_thread();
-        std::lock_guard<std::mutex> lock(mutex);
-        events.push_back(text);
-        if (!onPush) {
+        if (!testsupport::runningIn(api->m_pPushDataStrand)) {
             ++offPushStrand;
         }
-    }
-    std::vector<std::string> copy() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return events;
-    }
-    size_t count() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return events.size();
+        EventLog::note(text);
     }
     void onRtnDealDetail(const kvi::CDealDetail* p) override {
         note("deal " + std::to_string(p->m_nCommandID) + " " + p->m_strTradeID);
@@ -187,7 +177,7 @@ TEST_F(ApiOrderStatTest, PushedDealsAreCountedOncePerTradeRightAfterTheirDeal) {
         "deal 43 T1", "stat 43 SZ 000001 5.5000 10 1 other",
         "funds F1"};
     EXPECT_EQ(host.copy(), expected);
-    EXPECT_EQ(host.offPushStrand, 0);
+    EXPECT_EQ(host.offPushStrand.load(), 0);
 }
 
 TEST_F(ApiOrderStatTest, WithoutStatisticsDealsAreOnlyDelivered) {
@@ -242,7 +232,7 @@ TEST_F(ApiOrderStatTest, ReloadOfRunningOrdersReportsEachInstrumentAfterTheLastD
     fence("F2");
     EXPECT_EQ(host.copy().size(), 5u);
     EXPECT_EQ(host.copy()[3], "deal 42 T1");
-    EXPECT_EQ(host.offPushStrand, 0);
+    EXPECT_EQ(host.offPushStrand.load(), 0);
 }
 
 TEST_F(ApiOrderStatTest, ReloadCountsWithoutACallbackAndAnotherOrdersDealCannotEndIt) {
@@ -316,7 +306,7 @@ TEST_F(ApiOrderStatTest, CancelledCommandIsCancellingUntilTheCounterAgrees) {
     fence("F3");
     EXPECT_EQ(session->server().requestCount("queryDataByCmdId"), before);
     EXPECT_EQ(host.count(), 7u);
-    EXPECT_EQ(host.offPushStrand, 0);
+    EXPECT_EQ(host.offPushStrand.load(), 0);
 }
 
 TEST_F(ApiOrderStatTest, ACounterWithoutTheOrderConfirmsTheCancelOnce) {

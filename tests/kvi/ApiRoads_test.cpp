@@ -29,6 +29,7 @@
 #include "qzservice/rpc_Structs.h"
 #include "sim/SimServer.h"
 #include "tests/support/ApiTestSupport.h"
+#include "tests/support/HostRecorder.h"
 #include "tests/support/IoRunner.h"
 
 using testsupport::ApiSession;
@@ -50,43 +51,10 @@ std::string settingsWith(const std::string& line) {
 
 // A host that writes down every callback of the roads as one line, and can act inside
 // a callback the way a trading program does.
-struct Host : kvi::KvTraderApiCallback {
-    std::mutex mutex;
-    std::vector<std::string> events;
+struct Host : kvi::KvTraderApiCallback, testsupport::EventLog {
     std::function<void(bool)> whenConnected;
     std::function<void(const kvi::COrderInfo&)> whenOrder;
     std::function<void(int, const kvi::KvError&)> whenLoggedIn;
-
-    void note(const std::string& line) {
-        std::lock_guard<std::mutex> lock(mutex);
-        events.push_back(line);
-    }
-    std::vector<std::string> copy() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return events;
-    }
-    int count(const std::string& line) {
-        int n = 0;
-        for (const std::string& e : copy()) {
-            n += e == line ? 1 : 0;
-        }
-        return n;
-    }
-    int countPrefix(const std::string& prefix) {
-        int n = 0;
-        for (const std::string& e : copy()) {
-            n += e.rfind(prefix, 0) == 0 ? 1 : 0;
-        }
-        return n;
-    }
-    bool waitCount(const std::string& line, int n,
-                   std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
-        return waitFor([&] { return count(line) >= n; }, limit);
-    }
-    bool waitPrefix(const std::string& prefix, int n,
-                    std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
-        return waitFor([&] { return countPrefix(prefix) >= n; }, limit);
-    }
 
     void onConnected(bool connected, const char* errorMsg) override {
         note(std::string("connected ") + (connected ? "true" : "false") + " " + errorMsg);
@@ -243,9 +211,9 @@ TEST(ApiRoadsTest, AsynchronousRoadFromInitToLogin) {
     ASSERT_TRUE(api->init(config.c_str()));
     ASSERT_TRUE(host.waitPrefix("login ", 1, kLong));
     ASSERT_TRUE(host.waitCount("order 9001 2", 1));
-    EXPECT_EQ(host.count("connected true "), 1);
-    EXPECT_EQ(host.count("login demo demo 77 0 "), 1);
-    EXPECT_EQ(host.countPrefix("order 9002"), 0);
+    EXPECT_EQ(host.countExact("connected true "), 1u);
+    EXPECT_EQ(host.countExact("login demo demo 77 0 "), 1u);
+    EXPECT_EQ(host.count("order 9002"), 0u);
     EXPECT_STREQ(api->getUserName(), "demo");
     EXPECT_TRUE(server.waitForRequests("queryData", 1));
     sim::SimRequest request;
@@ -283,7 +251,7 @@ TEST(ApiRoadsTest, WrongPasswordReachesOnUserLogin) {
     EXPECT_STREQ(blocking.errorMsg(), "密码输入错误");
     // The right password after a wrong one is accepted: nothing of the failure sticks.
     EXPECT_EQ(api.userLoginSync("demo", "secret", "", "", "").errorID(), 0);
-    EXPECT_EQ(host.countPrefix("login "), 1);
+    EXPECT_EQ(host.count("login "), 1u);
 }
 
 // Nobody listens: onConnected(false) with the socket's reason, a login is refused with
@@ -312,7 +280,7 @@ TEST(ApiRoadsTest, ServerNotListening) {
 
     api->userLogin("demo", "demo", 3, "", "", "");
     ASSERT_TRUE(host.waitPrefix("login ", 1));
-    EXPECT_EQ(host.count("login demo demo 3 200000 未建立连接"), 1);
+    EXPECT_EQ(host.countExact("login demo demo 3 200000 未建立连接"), 1u);
     const kvi::KvError blocking = api->userLoginSync("demo", "demo", "", "", "");
     EXPECT_EQ(blocking.errorID(), 200000);
     EXPECT_STREQ(blocking.errorMsg(), "未建立连接");
@@ -464,7 +432,7 @@ TEST(ApiRoadsTest, UndecodablePushesAreDropped) {
     // A sound push after them is still heard, and it is the only new callback.
     ASSERT_EQ(session.server().pushLoginStatus("880001", 6, "after"), 1);
     ASSERT_TRUE(host.waitCount("status 880001 6 after", 1));
-    EXPECT_EQ(host.countPrefix("order "), 0);
+    EXPECT_EQ(host.count("order "), 0u);
     EXPECT_EQ(host.copy().size(), 2u) << ::testing::PrintToString(host.copy());
     EXPECT_EQ(session.api().userLoginSync("demo", "demo", "", "", "").errorID(), 0);
 }
@@ -529,8 +497,8 @@ TEST(ApiRoadsTest, SecondObjectInMultiInstanceMode) {
     ASSERT_TRUE(hostB.waitCount("status 880001 6 only B", 1));
     ASSERT_EQ(a.server().pushLoginStatus("880001", 6, "only A"), 1);
     ASSERT_TRUE(hostA.waitCount("status 880001 6 only A", 1));
-    EXPECT_EQ(hostA.countPrefix("status 880001 6 only B"), 0);
-    EXPECT_EQ(hostB.countPrefix("status 880001 6 only A"), 0);
+    EXPECT_EQ(hostA.count("status 880001 6 only B"), 0u);
+    EXPECT_EQ(hostB.count("status 880001 6 only A"), 0u);
 
     a.destroy();
     ASSERT_TRUE(waitFor([&] { return a.server().connectionCount() == 0; }));

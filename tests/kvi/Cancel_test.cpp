@@ -1,6 +1,7 @@
 // Cancels against the simulated trading server: command cancels (asynchronous, strategy
 // and blocking forms) and order cancels, the parameters that reach the server, the
 // answers and their failures; and every form on an object that was never inited.
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -15,26 +16,24 @@
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
 #include "tests/support/ApiTestSupport.h"
+#include "tests/support/HostRecorder.h"
 #include "tests/support/IoRunner.h"
 
 namespace {
 
 using testsupport::waitFor;
 
-struct Host : kvi::KvTraderApiCallback {
+struct Host : kvi::KvTraderApiCallback, testsupport::EventLog {
     kvi::KvTraderApiImplement* api = nullptr;
-    std::mutex mutex;
-    std::vector<std::string> events;
-    std::vector<std::thread::id> threads;
-    int offStrand = 0;
+    testsupport::Recorder<std::thread::id> threads;
+    std::atomic<int> offStrand{0};
 
     void note(const std::string& e) {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (api != nullptr && !api->callbackStrand()->running_in_this_thread()) {
+        if (api != nullptr && !testsupport::runningIn(api->callbackStrand())) {
             ++offStrand;
         }
-        events.push_back(e);
-        threads.push_back(std::this_thread::get_id());
+        threads.add(std::this_thread::get_id());
+        EventLog::note(e);
     }
     static std::string err(const kvi::KvError& e) {
         return std::to_string(e.errorID()) + " " + e.errorMsg();
@@ -56,17 +55,6 @@ struct Host : kvi::KvTraderApiCallback {
     }
     void onCancelStrategyOrder(int r, const kvi::KvError& e) override {
         note("cancelStrategyOrder " + std::to_string(r) + " " + err(e));
-    }
-    std::vector<std::string> copy() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return events;
-    }
-    size_t count(const std::string& prefix) {
-        size_t n = 0;
-        for (const std::string& e : copy()) {
-            n += e.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
-        }
-        return n;
     }
 };
 
@@ -105,7 +93,7 @@ class Cancel : public ::testing::Test {
     }
     void TearDown() override {
         session.reset();
-        EXPECT_EQ(host.offStrand, 0);
+        EXPECT_EQ(host.offStrand.load(), 0);
     }
     sim::SimServer& server() { return session->server(); }
     kvi::KvTraderApiImplement& api() { return session->api(); }
@@ -349,16 +337,12 @@ TEST(CancelBeforeInit, EveryFormAnswersOnceWithAnError) {
          {"cancelStrategyOrder 54 " + noAccount}},
     };
     for (const Row& row : rows) {
-        {
-            std::lock_guard<std::mutex> lock(host.mutex);
-            host.events.clear();
-            host.threads.clear();
-        }
+        host.clear();
+        host.threads.clear();
         row.call();
         // Answered before the call returns: nothing is left to come later.
         EXPECT_EQ(host.copy(), row.answers) << row.form;
-        std::lock_guard<std::mutex> lock(host.mutex);
-        for (const std::thread::id& id : host.threads) {
+        for (const std::thread::id& id : host.threads.snapshot()) {
             EXPECT_EQ(id, std::this_thread::get_id()) << row.form;
         }
     }
@@ -374,10 +358,7 @@ TEST(CancelBeforeInit, EveryFormAnswersOnceWithAnError) {
          [&](kvi::KvError& e) { api.cancelOrderSync("880001", "1", "SH", "600000", e, ""); },
          noAccount},
     };
-    {
-        std::lock_guard<std::mutex> lock(host.mutex);
-        host.events.clear();
-    }
+    host.clear();
     for (const SyncRow& row : syncRows) {
         kvi::KvError error(0, "left from before");
         row.call(error);

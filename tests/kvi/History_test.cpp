@@ -20,6 +20,7 @@
 #include "qzservice/rpc_Structs.h"
 #include "sim/SimServer.h"
 #include "tests/support/ApiTestSupport.h"
+#include "tests/support/HostRecorder.h"
 #include "tests/support/IoRunner.h"
 
 using testsupport::waitFor;
@@ -45,14 +46,10 @@ struct Call {
     bool onCallbackStrand = false;
 };
 
-struct Host : kvi::KvTraderApiCallback {
+struct Host : kvi::KvTraderApiCallback, testsupport::Recorder<Call> {
     kvi::KvTraderApiImplement* api = nullptr;
-    std::mutex mutex;
-    std::vector<Call> calls;
 
-    bool strand() {
-        return api && api->m_pCallbackStrand && api->m_pCallbackStrand->running_in_this_thread();
-    }
+    bool strand() { return api && testsupport::runningIn(api->m_pCallbackStrand); }
     template <class T>
     void single(const char* name, const char* id, int req, const char* key, const T* r, bool last,
                 const kvi::KvError& e, const char* date) {
@@ -72,8 +69,7 @@ struct Host : kvi::KvTraderApiCallback {
         c.errorId = e.errorID();
         c.errorMsg = e.errorMsg();
         c.onCallbackStrand = strand();
-        std::lock_guard<std::mutex> lock(mutex);
-        calls.push_back(c);
+        add(c);
     }
     template <class T>
     void batch(const char* name, const char* id, int req, const char* key, std::vector<T>* v,
@@ -90,8 +86,7 @@ struct Host : kvi::KvTraderApiCallback {
         c.errorId = e.errorID();
         c.errorMsg = e.errorMsg();
         c.onCallbackStrand = strand();
-        std::lock_guard<std::mutex> lock(mutex);
-        calls.push_back(c);
+        add(c);
     }
     void onReqHistoryOrderDetail(const char* id, int req, const kvi::COrderDetail* r, bool last,
                                  const kvi::KvError& e) override {
@@ -138,8 +133,7 @@ struct Host : kvi::KvTraderApiCallback {
         c.errorId = e.errorID();
         c.errorMsg = e.errorMsg();
         c.onCallbackStrand = strand();
-        std::lock_guard<std::mutex> lock(mutex);
-        calls.push_back(c);
+        add(c);
     }
     void onBatchReqHistoryPositionStaticsWithAccKey(const char* id, int req, const char* key,
                                                     std::vector<kvi::CPositionStatics>* v,
@@ -153,16 +147,7 @@ struct Host : kvi::KvTraderApiCallback {
         c.last = last;
         c.errorId = e.errorID();
         c.errorMsg = e.errorMsg();
-        std::lock_guard<std::mutex> lock(mutex);
-        calls.push_back(c);
-    }
-    size_t count() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return calls.size();
-    }
-    std::vector<Call> snapshot() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return calls;
+        add(c);
     }
 };
 

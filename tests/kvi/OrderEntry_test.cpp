@@ -30,6 +30,7 @@
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
 #include "tests/support/ApiTestSupport.h"
+#include "tests/support/HostRecorder.h"
 #include "tests/support/IoRunner.h"
 #include "utils/qzLog.h"
 
@@ -38,48 +39,30 @@ namespace {
 using testsupport::waitFor;
 
 // Everything the host hears, in the order it hears it.
-struct Host : kvi::KvTraderApiCallback {
+struct Host : kvi::KvTraderApiCallback, testsupport::EventLog {
     kvi::KvTraderApiImplement* api = nullptr;
-    std::mutex mutex;
-    std::vector<std::string> events;
-    int offStrand = 0;
+    std::atomic<int> offStrand{0};
     int onOrderSleepMs = 0;
     std::function<void(const kvi::COrderInfo*)> onRtn;
 
     void onOrder(int nRequestId, int orderId, const char* remark,
                  const kvi::KvError& error) override {
-        if (api != nullptr && !api->callbackStrand()->running_in_this_thread()) {
-            std::lock_guard<std::mutex> lock(mutex);
+        if (api != nullptr && !testsupport::runningIn(api->callbackStrand())) {
             ++offStrand;
         }
-        add("order " + std::to_string(nRequestId) + " " + std::to_string(orderId) + " " +
-            (remark != nullptr ? remark : "(null)") + " " + std::to_string(error.errorID()) + " " +
-            error.errorMsg());
+        note("order " + std::to_string(nRequestId) + " " + std::to_string(orderId) + " " +
+             (remark != nullptr ? remark : "(null)") + " " + std::to_string(error.errorID()) + " " +
+             error.errorMsg());
         if (onOrderSleepMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(onOrderSleepMs));
-            add("order done");
+            note("order done");
         }
     }
     void onRtnOrder(const kvi::COrderInfo* info) override {
-        add("rtn " + std::to_string(info->m_nID) + " " + std::to_string(info->m_eStatus));
+        note("rtn " + std::to_string(info->m_nID) + " " + std::to_string(info->m_eStatus));
         if (onRtn) {
             onRtn(info);
         }
-    }
-    void add(const std::string& e) {
-        std::lock_guard<std::mutex> lock(mutex);
-        events.push_back(e);
-    }
-    std::vector<std::string> copy() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return events;
-    }
-    size_t count(const std::string& prefix) {
-        size_t n = 0;
-        for (const std::string& e : copy()) {
-            n += e.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
-        }
-        return n;
     }
 };
 
@@ -134,7 +117,7 @@ class OrderEntry : public ::testing::Test {
     }
     void TearDown() override {
         session.reset();
-        EXPECT_EQ(host.offStrand, 0);
+        EXPECT_EQ(host.offStrand.load(), 0);
     }
     sim::SimServer& server() { return session->server(); }
     kvi::KvTraderApiImplement& api() { return session->api(); }

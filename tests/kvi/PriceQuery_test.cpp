@@ -18,6 +18,7 @@
 #include "qzservice/rpc_Structs.h"
 #include "sim/SimServer.h"
 #include "tests/support/ApiTestSupport.h"
+#include "tests/support/HostRecorder.h"
 #include "tests/support/IoRunner.h"
 
 using testsupport::waitFor;
@@ -39,9 +40,7 @@ struct Call {
     std::string errorMsg;
 };
 
-struct Host : kvi::KvTraderApiCallback {
-    std::mutex mutex;
-    std::vector<Call> calls;
+struct Host : kvi::KvTraderApiCallback, testsupport::Recorder<Call> {
     void onReqPriceData(int req, const kvi::CPriceData* p, const kvi::KvError& e) override {
         Call c;
         c.name = "price";
@@ -55,8 +54,7 @@ struct Host : kvi::KvTraderApiCallback {
         }
         c.errorId = e.errorID();
         c.errorMsg = e.errorMsg();
-        std::lock_guard<std::mutex> lock(mutex);
-        calls.push_back(c);
+        add(c);
     }
     void onReqCInstrumentDetail(const char* id, int req, const kvi::CInstrumentDetail* r, bool last,
                                 const kvi::KvError& e) override {
@@ -81,16 +79,7 @@ struct Host : kvi::KvTraderApiCallback {
         c.last = last;
         c.errorId = e.errorID();
         c.errorMsg = e.errorMsg();
-        std::lock_guard<std::mutex> lock(mutex);
-        calls.push_back(c);
-    }
-    size_t count() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return calls.size();
-    }
-    std::vector<Call> snapshot() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return calls;
+        add(c);
     }
 };
 
@@ -306,10 +295,7 @@ TEST_F(PriceQueryTest, InstrumentsOfAMarketRecordByRecordThenTheEmptyAnswer) {
     }
 
     answer = 0;
-    {
-        std::lock_guard<std::mutex> lock(host.mutex);
-        host.calls.clear();
-    }
+    host.clear();
     api().reqPriceDataByMarket("XX", 7, 0);
     ASSERT_TRUE(waitFor([&] { return host.count() >= 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

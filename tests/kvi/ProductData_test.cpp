@@ -21,6 +21,7 @@
 #include "qzservice/rpc_Structs.h"
 #include "sim/SimServer.h"
 #include "tests/support/ApiTestSupport.h"
+#include "tests/support/HostRecorder.h"
 #include "tests/support/IoRunner.h"
 
 using testsupport::waitFor;
@@ -36,9 +37,7 @@ struct Answer {
     std::string errorMsg;
 };
 
-struct Host : kvi::KvTraderApiCallback {
-    std::mutex mutex;
-    std::vector<Answer> answers;
+struct Host : kvi::KvTraderApiCallback, testsupport::Recorder<Answer> {
     void onReqProductData(int id, const kvi::CProductData* p, bool last,
                           const kvi::KvError& e) override {
         Answer a;
@@ -49,8 +48,7 @@ struct Host : kvi::KvTraderApiCallback {
         a.last = last;
         a.errorId = e.errorID();
         a.errorMsg = e.errorMsg();
-        std::lock_guard<std::mutex> lock(mutex);
-        answers.push_back(a);
+        add(a);
     }
     void onBatchReqProductData(int id, std::vector<kvi::CProductData>* v, bool last,
                                const kvi::KvError& e) override {
@@ -61,16 +59,7 @@ struct Host : kvi::KvTraderApiCallback {
         a.last = last;
         a.errorId = e.errorID();
         a.errorMsg = e.errorMsg();
-        std::lock_guard<std::mutex> lock(mutex);
-        answers.push_back(a);
-    }
-    size_t count() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return answers.size();
-    }
-    std::vector<Answer> snapshot() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return answers;
+        add(a);
     }
 };
 

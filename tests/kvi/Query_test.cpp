@@ -26,6 +26,7 @@
 #include "qzservice/rpc_Structs.h"
 #include "sim/SimServer.h"
 #include "tests/support/ApiTestSupport.h"
+#include "tests/support/HostRecorder.h"
 #include "tests/support/IoRunner.h"
 
 using testsupport::waitFor;
@@ -47,18 +48,15 @@ struct Call {
     bool onCallbackStrand = false;
 };
 
-struct Host : kvi::KvTraderApiCallback {
+struct Host : kvi::KvTraderApiCallback, testsupport::Recorder<Call> {
+    using testsupport::Recorder<Call>::add;
     kvi::KvTraderApiImplement* api = nullptr;
-    std::mutex mutex;
-    std::vector<Call> calls;
 
     void add(Call c, const kvi::KvError& e) {
         c.errorId = e.errorID();
         c.errorMsg = e.errorMsg();
-        c.onCallbackStrand =
-            api && api->m_pCallbackStrand && api->m_pCallbackStrand->running_in_this_thread();
-        std::lock_guard<std::mutex> lock(mutex);
-        calls.push_back(c);
+        c.onCallbackStrand = api && testsupport::runningIn(api->m_pCallbackStrand);
+        add(c);
     }
     static Call make(const char* name, const char* id, int req, const char* key, bool last) {
         Call c;
@@ -265,24 +263,12 @@ struct Host : kvi::KvTraderApiCallback {
         one("price", "", req, nullptr, r, true, e);
     }
 
-    size_t count() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return calls.size();
-    }
-    std::vector<Call> snapshot() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return calls;
-    }
     std::vector<std::string> names() {
         std::vector<std::string> out;
         for (const Call& c : snapshot()) {
             out.push_back(c.name);
         }
         return out;
-    }
-    void clear() {
-        std::lock_guard<std::mutex> lock(mutex);
-        calls.clear();
     }
 };
 

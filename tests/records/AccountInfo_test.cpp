@@ -8,11 +8,13 @@
 #include "qzservice/rpc_ClientTraderCommon.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
+#include "support/RecordTestSupport.h"
 #include "utils/commonFunc.h"
 
 namespace {
 
 using qzservice::CAccountInfo;
+using testsupport::crcOf;
 
 std::string keyOf(const CAccountInfo& a) {
     bson::StringBuilder sb;
@@ -24,10 +26,6 @@ std::string logOf(const CAccountInfo& a) {
     bson::StringBuilder sb;
     a.toLogStream(sb);
     return sb.str();
-}
-
-long long crcOf(long long start, const std::string& text) {
-    return static_cast<long long>(crc64(static_cast<uint64_t>(start), text.data(), text.size()));
 }
 
 TEST(AccountInfo, DefaultKeyHashAndLog) {
