@@ -21,7 +21,7 @@
 #include <boost/asio/io_service.hpp>
 #include <boost/make_shared.hpp>
 
-#include "kvi/rpc_KvTraderApi.h"
+#include "kvi/client/rpc_KvTraderApi.h"
 #include "libs/base/src/net/RPCClient.h"
 #include "libs/base/src/net/RPCServer.h"
 #include "qzservice/RecordModules.h"

@@ -36,7 +36,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/thread/locks.hpp>
 
-#include "kvi/KvTraderApiImp.h"
+#include "kvi/api/KvTraderApiImp.h"
 #include "libs/base/src/net/RPCServer.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"

@@ -21,7 +21,7 @@
 #include <boost/asio/io_service.hpp>
 #include <boost/make_shared.hpp>
 
-#include "kvi/KvTraderApiImp.h"
+#include "kvi/api/KvTraderApiImp.h"
 #include "libs/base/src/net/RPCServer.h"
 #include "qzservice/RecordModules.h"
 #include "qzservice/rpc_CoreStructs.h"

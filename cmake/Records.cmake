@@ -42,10 +42,11 @@ if(NOT DEFINED KV_RECORDS_COMPILE_OPTIONS)
 endif()
 set_source_files_properties(${KV_GEN_SOURCES} PROPERTIES COMPILE_OPTIONS "${KV_RECORDS_COMPILE_OPTIONS}")
 
-# Hand-written behaviour that the schema points at, and the generator's runtime.
+# Hand-written behaviour that the schema points at (qzservice/records/; the schema
+# folder holds tables only), and the generator's runtime.
 file(GLOB KV_RECORD_HAND_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/qzservice/gen/*.cpp
-  ${KV_SCHEMA_DIR}/*.cpp)
+  ${PROJECT_SOURCE_DIR}/qzservice/records/*.cpp)
 
 target_sources(kv_objs PRIVATE ${KV_GEN_SOURCES} ${KV_RECORD_HAND_SOURCES})
 target_include_directories(kv_usage INTERFACE ${KV_GEN_DIR})

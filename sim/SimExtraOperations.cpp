@@ -9,6 +9,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 
+#include "qzservice/RecordTypeIds.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_ItsmStructs.h"
 #include "qzservice/rpc_Structs.h"
@@ -53,12 +54,13 @@ std::vector<qzservice::IDataPtr> historyRecords(const SimServer& server,
                                                 const std::string& date) {
     std::vector<qzservice::IDataPtr> out;
     const std::string accountId = account->m_strAccountID;
-    if (type == 542 || type == 544) {
+    if (type == qzservice::kTypeIdOf<qzservice::COrderDetail> ||
+        type == qzservice::kTypeIdOf<qzservice::CDealDetail>) {
         for (const SimOrder& order : server.orders()) {
             if (order.accountId != accountId) {
                 continue;
             }
-            if (type == 542) {
+            if (type == qzservice::kTypeIdOf<qzservice::COrderDetail>) {
                 auto d = boost::make_shared<qzservice::COrderDetail>();
                 d->m_accountInfo = account;
                 d->m_strExchangeID = order.market;
@@ -84,7 +86,7 @@ std::vector<qzservice::IDataPtr> historyRecords(const SimServer& server,
                 out.push_back(d);
             }
         }
-    } else if (type == 543) {
+    } else if (type == qzservice::kTypeIdOf<qzservice::CAccountDetail>) {
         auto d = boost::make_shared<qzservice::CAccountDetail>();
         d->m_accountInfo = account;
         d->m_dAvailable = server.available(accountId);

@@ -17,6 +17,7 @@
 #include "libs/base/src/net/NetConnection.h"
 #include "libs/base/src/net/RPCServer.h"
 #include "qzservice/RecordModules.h"
+#include "qzservice/RecordTypeIds.h"
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_ClientTraderCommon.h"
 #include "qzservice/rpc_CoreStructs.h"
@@ -831,28 +832,28 @@ struct SimServer::Impl {
             return only.empty() || only == accountId;
         };
         switch (req->metaType) {
-            case 543:
+            case qzservice::kTypeIdOf<qzservice::CAccountDetail>:
                 for (const auto& entry : accounts) {
                     if (wanted(entry.first)) {
                         out.push_back(accountDetail(entry.first));
                     }
                 }
                 break;
-            case 542:
+            case qzservice::kTypeIdOf<qzservice::COrderDetail>:
                 for (const auto& entry : orders) {
                     if (wanted(entry.second.accountId)) {
                         out.push_back(orderDetail(entry.second, std::string()));
                     }
                 }
                 break;
-            case 544:
+            case qzservice::kTypeIdOf<qzservice::CDealDetail>:
                 for (const auto& d : deals) {
                     if (wanted(d->m_accountInfo->m_strAccountID)) {
                         out.push_back(d);
                     }
                 }
                 break;
-            case 545:
+            case qzservice::kTypeIdOf<qzservice::CPositionDetail>:
                 for (const auto& entry : holdings) {
                     const std::string accountId = entry.first.substr(0, entry.first.find('|'));
                     if (entry.second.volume > 0 && wanted(accountId)) {
@@ -860,7 +861,7 @@ struct SimServer::Impl {
                     }
                 }
                 break;
-            case 547:
+            case qzservice::kTypeIdOf<qzservice::CPositionStatics>:
                 for (const auto& entry : holdings) {
                     const std::string accountId = entry.first.substr(0, entry.first.find('|'));
                     if (entry.second.volume > 0 && wanted(accountId)) {
@@ -868,7 +869,7 @@ struct SimServer::Impl {
                     }
                 }
                 break;
-            case 723:
+            case qzservice::kTypeIdOf<qzservice::CSecuAccount>:
                 for (const auto& entry : accounts) {
                     if (!wanted(entry.first)) {
                         continue;

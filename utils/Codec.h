@@ -5,8 +5,8 @@
 // operations take a flag `full` (the value stands alone) and a `base` (the value to
 // write or read a difference against); only records react to them.
 //
-// Scalars, texts, objects, records and error values are compiled once in Codec.cpp;
-// the container templates below are thin loops over the element codecs.
+// Scalars, texts, objects and errors are compiled once in Codec.cpp, records beside the
+// record base (qzservice/RecordCodec.cpp); the container templates loop over elements.
 #pragma once
 
 #include <cstdint>

@@ -307,8 +307,8 @@ def gen_units(includes, ops, units):
     for n in range(units):
         chunk = live[n * per:(n + 1) * per]
         out = [HEADER]
-        out.append('#include "kvi/rpc_KvTraderApi.h"\n')
-        out.append('#include "kvi/rpc_ClientTraderCore.h"\n')
+        out.append('#include "kvi/client/rpc_KvTraderApi.h"\n')
+        out.append('#include "kvi/client/rpc_ClientTraderCore.h"\n')
         for inc in includes:
             out.append('#include "%s"\n' % inc)
         out.append('\nnamespace qzservice {\n\n')

@@ -5,6 +5,7 @@ Usage: gen_records.py --schema DIR --out DIR [--list]
 
 Reads every DIR/*.tsv (format: qzservice/schema/README.md) and writes, below OUT:
   qzservice/records_fwd.h       every record class and XPtr name, every enumeration type
+  qzservice/RecordTypeIds.h     the type id of every record class, as a named constant
   qzservice/<unit>.h            the record classes of one schema file
   qzservice/<unit>_<n>.cpp      their code, descriptor tables and registration functions
   qzservice/RecordModules.h/cpp the module registration functions in start-up order
@@ -563,6 +564,18 @@ def gen_fwd(model):
     return ''.join(out)
 
 
+def gen_type_ids(model):
+    # A header of its own, so that naming an id recompiles only the code that uses one.
+    out = [HEADER_NOTE, '#pragma once\n\n#include "qzservice/records_fwd.h"\n\nnamespace qzservice {\n\n',
+           '// The type id of a record class: kTypeIdOf<CAccountInfo> is 504.\n',
+           'template <class Record>\nstruct RecordTypeId;\n',
+           'template <class Record>\nconstexpr int kTypeIdOf = RecordTypeId<Record>::value;\n\n']
+    for r in sorted(model.records.values(), key=lambda r: r.cls):
+        out.append('template <>\nstruct RecordTypeId<%s> {\n    static constexpr int value = %d;\n};\n' % (r.cls, r.id))
+    out.append('\n}  // namespace qzservice\n')
+    return ''.join(out)
+
+
 def unit_records(unit):
     return [it for _, _, items in unit.modules for k, it in items if k == 'R']
 
@@ -885,6 +898,7 @@ def main():
         model = Model(units)
         w = Writer(model, args.out)
         w.emit('qzservice/records_fwd.h', gen_fwd(model))
+        w.emit('qzservice/RecordTypeIds.h', gen_type_ids(model))
         for u in units:
             w.emit('qzservice/%s.h' % u.name, gen_header(model, u))
             for name, text in gen_unit_sources(model, u):

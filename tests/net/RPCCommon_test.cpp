@@ -13,6 +13,7 @@
 #include "libs/base/src/net/NetConnection.h"
 #include "libs/base/src/net/NetPackage.h"
 #include "libs/base/src/net/RPCCommon.h"
+#include "support/CaptureConnection.h"
 #include "utils/bson.h"
 
 namespace {
@@ -40,44 +41,28 @@ std::vector<unsigned char> docBytes(const bson::BSONObj& doc) {
     return std::vector<unsigned char>(doc.objdata(), doc.objdata() + doc.objsize());
 }
 
-// Captures what the frame writers hand to a connection, with settable codes.
-class CaptureAccess : public ::testing::Test {
+// Captures what the frame writers queue on a connection whose codes the cases set.
+class CaptureFrames : public ::testing::Test {
   protected:
     void SetUp() override {
-        // Never connected: only a target for the installed access. Made first:
-        // the connection layer installs its own access on first use.
-        auto strand = boost::make_shared<boost::asio::io_service::strand>(io);
-        connection = boost::make_shared<net::NetConnection>(
-            strand, strand, net::NetSocket::makeComonSocket(strand));
-        saved = net::connectionAccess();
-        net::ConnectionAccess access;
-        access.compressType = [this](const net::NetConnection&) { return ownCode; };
-        access.crcMode = [this](const net::NetConnection&) { return crcMode; };
-        access.sendData = [this](net::NetConnection&, std::vector<unsigned char>& bytes, int length,
-                                 bool async) {
-            sent.assign(bytes.begin(), bytes.begin() + length);
-            sentAsync = async;
-            return 1;
-        };
-        net::setConnectionAccess(access);
+        connection = testsupport::CaptureConnection::make(io);
+        connection->setCrcMode(1);
     }
-    void TearDown() override {
-        connection.reset();
-        net::setConnectionAccess(saved);
+    void TearDown() override { connection.reset(); }
+
+    // The frame queued last.
+    const std::vector<unsigned char>& sent() const {
+        static const std::vector<unsigned char> none;
+        return connection->sent.empty() ? none : connection->sent.back();
     }
 
-    net::ConnectionAccess saved;
     boost::asio::io_service io;
-    boost::shared_ptr<net::NetConnection> connection;
-    std::vector<unsigned char> sent;
-    bool sentAsync = false;
-    int ownCode = 0;
-    int crcMode = 1;
+    boost::shared_ptr<testsupport::CaptureConnection> connection;
 };
 
 }  // namespace
 
-TEST_F(CaptureAccess, AnswerDocumentsGolden) {
+TEST_F(CaptureFrames, AnswerDocumentsGolden) {
     struct Case {
         bson::BSONObj answer;
         bson::BSONObj error;
@@ -93,10 +78,11 @@ TEST_F(CaptureAccess, AnswerDocumentsGolden) {
          "03 70 61 72 61 6d 73 00 12 00 00 00 10 45 72 72 6f 72 49 44 00 07 00 00 00 00 00"},
     };
     for (const Case& c : cases) {
-        sent.clear();
+        connection->sent.clear();
         ASSERT_TRUE(net::sendRPCResponse(c.answer, c.error, c.id, connection, 3, 0));
-        EXPECT_EQ(sent, hexBytes(c.hex)) << c.id;
-        EXPECT_TRUE(sentAsync);
+        EXPECT_EQ(connection->sent.size(), 1u);
+        EXPECT_EQ(sent(), hexBytes(c.hex)) << c.id;
+        EXPECT_TRUE(connection->lastAsync);
     }
 }
 
@@ -168,7 +154,7 @@ TEST(RPCCommon, BinaryPack) {
     EXPECT_EQ(out[3], 19);
 }
 
-TEST_F(CaptureAccess, ConnectionCodeAndCrcMode) {
+TEST_F(CaptureFrames, ConnectionCodeAndCrcMode) {
     const bson::BSONObj doc = BSON("k" << std::string(2000, 'z'));
     struct Case {
         int own;
@@ -182,18 +168,18 @@ TEST_F(CaptureAccess, ConnectionCodeAndCrcMode) {
         {4, 2, 0, 4, 4, true},  {0, 2, 7, 0, 0, true},
     };
     for (const Case& c : cases) {
-        ownCode = c.own;
-        crcMode = c.crc;
+        connection->setCompressType(static_cast<signed char>(c.own));
+        connection->setCrcMode(static_cast<unsigned char>(c.crc));
         ASSERT_TRUE(net::sendBsonData(doc, 3, connection, 3, c.asked));
         net::NetPackageHeader h;
-        h.decode(sent, 0);
+        h.decode(sent(), 0);
         EXPECT_EQ(h.compressType, c.bsonCode) << c.own << "/" << int(c.asked);
         EXPECT_EQ(h.crcFlag != 0, c.trailer);
-        EXPECT_EQ(h.length, sent.size());
+        EXPECT_EQ(h.length, sent().size());
         ASSERT_TRUE(net::sendBinaryData(reinterpret_cast<const char*>(doc.objdata()),
                                         static_cast<unsigned>(doc.objsize()), 3, connection, 11,
                                         c.asked));
-        h.decode(sent, 0);
+        h.decode(sent(), 0);
         EXPECT_EQ(h.compressType, c.binaryCode) << c.own << "/" << int(c.asked);
     }
     EXPECT_FALSE(net::sendBsonData(doc, 1, boost::shared_ptr<net::NetConnection>(), 3, 0));

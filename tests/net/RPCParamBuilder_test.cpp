@@ -8,6 +8,7 @@
 #include "libs/base/src/net/RPCCommon.h"
 #include "libs/base/src/net/RPCCommonParamBuilder.h"
 #include "libs/base/src/net/RPCParamBuilder.h"
+#include "support/CaptureConnection.h"
 
 namespace {
 
@@ -31,29 +32,15 @@ boost::shared_ptr<net::IRPCParamBuilder> buildLogin() {
     return b;
 }
 
-struct FakeConnection {
-    int compressType = 0;
-    int crcMode = 0;
-};
-
 class ConnectionHooks : public ::testing::Test {
   protected:
     void SetUp() override {
-        net::ConnectionAccess access;
-        access.compressType = [](const net::NetConnection& c) {
-            return reinterpret_cast<const FakeConnection*>(&c)->compressType;
-        };
-        access.crcMode = [](const net::NetConnection& c) {
-            return reinterpret_cast<const FakeConnection*>(&c)->crcMode;
-        };
-        net::setConnectionAccess(access);
-        holder.reset(new FakeConnection);
-        connection = boost::shared_ptr<net::NetConnection>(
-            holder, reinterpret_cast<net::NetConnection*>(holder.get()));
+        holder = testsupport::CaptureConnection::make(io);
+        connection = holder;
     }
-    void TearDown() override { net::setConnectionAccess(net::ConnectionAccess()); }
 
-    boost::shared_ptr<FakeConnection> holder;
+    boost::asio::io_service io;
+    boost::shared_ptr<testsupport::CaptureConnection> holder;
     boost::shared_ptr<net::NetConnection> connection;
 };
 
@@ -104,8 +91,8 @@ TEST_F(ConnectionHooks, MakeRequestCodeChoice) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
-        holder->compressType = c.ownCode;
-        holder->crcMode = c.crcMode;
+        holder->setCompressType(static_cast<signed char>(c.ownCode));
+        holder->setCrcMode(static_cast<unsigned char>(c.crcMode));
         auto b = buildLogin();
         ByteArray& frame =
             b->getAlloc()->makeRequest(1, 3, connection, c.asked, c.useConnectionCode);

@@ -7,6 +7,7 @@
 
 #include "libs/base/src/net/NetPackage.h"
 #include "libs/base/src/net/RPCCommon.h"
+#include "support/CaptureConnection.h"
 #include "utils/QZError.h"
 #include "utils/commonFunc.h"
 
@@ -14,35 +15,12 @@ namespace {
 
 using net::ByteArray;
 
-// Stands in for a connection: records the frames queued on it.
-struct FakeConnection {
-    int compressType = 0;
-    int crcMode = 0;
-    int accept = 1;
-    std::vector<ByteArray> sent;
-};
-
-FakeConnection& fake(const net::NetConnection& c) {
-    return *reinterpret_cast<FakeConnection*>(const_cast<net::NetConnection*>(&c));
-}
-
 class ProcessorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        net::ConnectionAccess access;
-        access.compressType = [](const net::NetConnection& c) { return fake(c).compressType; };
-        access.crcMode = [](const net::NetConnection& c) { return fake(c).crcMode; };
-        access.sendData = [](net::NetConnection& c, std::vector<unsigned char>& bytes, int length,
-                             bool) {
-            fake(c).sent.emplace_back(bytes.begin(), bytes.begin() + length);
-            return fake(c).accept;
-        };
-        net::setConnectionAccess(access);
-        holder.reset(new FakeConnection);
-        connection = boost::shared_ptr<net::NetConnection>(
-            holder, reinterpret_cast<net::NetConnection*>(holder.get()));
+        holder = testsupport::CaptureConnection::make(io);
+        connection = holder;
     }
-    void TearDown() override { net::setConnectionAccess(net::ConnectionAccess()); }
 
     // The single reply's document, after checking the frame around it.
     bson::BSONObj onlyReply(unsigned long long expectedId) {
@@ -60,7 +38,8 @@ class ProcessorTest : public ::testing::Test {
         return bson::BSONObj(reinterpret_cast<const char*>(payload.data())).getOwned();
     }
 
-    boost::shared_ptr<FakeConnection> holder;
+    boost::asio::io_service io;
+    boost::shared_ptr<testsupport::CaptureConnection> holder;
     boost::shared_ptr<net::NetConnection> connection;
     ByteArray payload;
     net::RPCRequestProcessor processor;
@@ -191,8 +170,8 @@ TEST_F(ProcessorTest, NumericKeysDispatchSignExtended) {
 }
 
 TEST_F(ProcessorTest, ReplyUsesConnectionCodeAndCrc) {
-    holder->compressType = 2;
-    holder->crcMode = 2;
+    holder->setCompressType(2);
+    holder->setCrcMode(2);
     processor.onRequest("nobody", bson::BSONObj(), 9, connection);
     ASSERT_EQ(holder->sent.size(), 1u);
     const ByteArray& f = holder->sent[0];
@@ -269,7 +248,7 @@ TEST_F(ProcessorTest, SendRpcResponseChoosesStatus) {
     EXPECT_TRUE(net::sendRPCResponse(BSON("a" << 1), bson::BSONObj(), 4, connection, 3, 0));
     EXPECT_EQ(onlyReply(4).toString(), "{ status: 0, params: { a: 1 } }");
     holder->sent.clear();
-    holder->accept = 0;
+    holder->accept = false;
     EXPECT_FALSE(net::sendRPCResponse(BSON("a" << 1), BSON("ErrorID" << 1), 4, connection, 3, 0));
     EXPECT_EQ(onlyReply(4).toString(), "{ status: 1, params: { ErrorID: 1 } }");
     EXPECT_FALSE(

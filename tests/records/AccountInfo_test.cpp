@@ -3,13 +3,18 @@
 #include <string>
 
 #include "qzservice/RecordModules.h"
+#include "qzservice/RecordTypeIds.h"
 #include "qzservice/TypeManager.h"
+#include "qzservice/rpc_ClientTraderCommon.h"
 #include "qzservice/rpc_CoreStructs.h"
+#include "qzservice/rpc_Structs.h"
+#include "support/RecordTestSupport.h"
 #include "utils/commonFunc.h"
 
 namespace {
 
 using qzservice::CAccountInfo;
+using testsupport::crcOf;
 
 std::string keyOf(const CAccountInfo& a) {
     bson::StringBuilder sb;
@@ -21,10 +26,6 @@ std::string logOf(const CAccountInfo& a) {
     bson::StringBuilder sb;
     a.toLogStream(sb);
     return sb.str();
-}
-
-long long crcOf(long long start, const std::string& text) {
-    return static_cast<long long>(crc64(static_cast<uint64_t>(start), text.data(), text.size()));
 }
 
 TEST(AccountInfo, DefaultKeyHashAndLog) {
@@ -120,6 +121,19 @@ TEST(AccountInfo, CopyAndAssign) {
     qzservice::IDataPtr c = a.copy();
     EXPECT_EQ(keyOf(a), c->getKey());
     EXPECT_EQ("ext", c->getExtText());
+}
+
+// Hand-written code names type ids through the generated constants; they must be the
+// ids the descriptors register (a derived record has its own, not its base's).
+TEST(AccountInfo, TypeIdConstantsMatchTheDescriptors) {
+    static_assert(qzservice::kTypeIdOf<CAccountInfo> == 504, "the account key's id is on the wire");
+    EXPECT_EQ(qzservice::kTypeIdOf<CAccountInfo>, CAccountInfo::s_desc.typeId);
+    static_assert(qzservice::kTypeIdOf<qzservice::CFtOrderDetail> == 7101,
+                  "derived records keep their own id");
+    EXPECT_EQ(qzservice::kTypeIdOf<qzservice::CFtOrderDetail>,
+              qzservice::CFtOrderDetail::s_desc.typeId);
+    EXPECT_EQ(qzservice::kTypeIdOf<qzservice::COrderDetail>,
+              qzservice::CFtOrderDetail::s_desc.baseId);
 }
 
 TEST(AccountInfo, RegistrationAndDescriptor) {

@@ -14,16 +14,13 @@
 #include "qzservice/rpc_ClientTraderCommon.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
 using namespace qzservice;
-
-std::string keyOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toStream(sb);
-    return sb.str();
-}
+using testsupport::keyOf;
+using testsupport::make;
 
 class ClientTraderCommon : public ::testing::Test {
   protected:
@@ -38,22 +35,7 @@ class ClientTraderCommon : public ::testing::Test {
 
 // Key text "2____7____8888____49____acc____".
 CAccountInfoPtr account() {
-    CAccountInfoPtr a = boost::make_shared<CAccountInfo>();
-    a->m_nBrokerType = 2;
-    a->m_nPlatformID = 7;
-    a->m_strBrokerID = "8888";
-    a->m_nAccountType = 49;
-    a->m_strAccountID = "acc";
-    return a;
-}
-
-template <class R>
-IDataPtr make(std::function<void(R&)> set = nullptr) {
-    boost::shared_ptr<R> r = boost::make_shared<R>();
-    if (set) {
-        set(*r);
-    }
-    return r;
+    return testsupport::accountKey(2, 7, "8888", 49, "acc");
 }
 
 std::vector<int> fieldIds(const StructDes& d) {
@@ -185,14 +167,8 @@ TEST_F(ClientTraderCommon, DecodesTheUserInformationOfTheLogin) {
 // Hash keys from the start value 7, worked out independently (CRC-64 over the
 // key text).
 TEST_F(ClientTraderCommon, KeyTextsAndHashKeys) {
-    struct Case {
-        const char* what;
-        IDataPtr rec;
-        const char* key;
-        unsigned long long hash;
-    };
     // clang-format off
-    const Case cases[] = {
+    const testsupport::KeyCase cases[] = {
         {"broker", make<CBrokerInfo>([](CBrokerInfo& r) {
              r.m_nPlatformId = 2; r.m_strBrokerId = "8888"; }), "2____8888", 0x9FDABE3B10225A9CULL},
         {"broker trade times", make<CBrokerTradeTimeInfo>([](CBrokerTradeTimeInfo& r) {
@@ -228,12 +204,7 @@ TEST_F(ClientTraderCommon, KeyTextsAndHashKeys) {
         {"key-less bank account", make<CFtBankAccount>(), "", 7},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.key, keyOf(*c.rec));
-        EXPECT_EQ(static_cast<long long>(c.hash), c.rec->getHashKey(7, false));
-        EXPECT_EQ(static_cast<long long>(c.hash), c.rec->getHashKey(7, true));
-    }
+    testsupport::expectKeys(cases);
     EXPECT_EQ("12____-3", CAssetsRCSingleMsg::genKey(12, -3));
     EXPECT_EQ(static_cast<long long>(0xBCB10756F3453117ULL),
               CAssetsRCSingleMsg::genHashKey(12, -3, 7));

@@ -9,22 +9,13 @@
 #include <string>
 
 #include "qzservice/RecordModules.h"
-#include "qzservice/schema/rpc_ClientTraderCommon_plain.h"
+#include "qzservice/records/rpc_ClientTraderCommon_plain.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
 using namespace qzservice;
-
-std::string hexOf(const bson::BSONObj& o) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(o.objdata());
-    for (int i = 0; i < o.objsize(); ++i) {
-        out += digits[p[i] >> 4];
-        out += digits[p[i] & 15];
-    }
-    return out;
-}
+using testsupport::hexOf;
 
 template <class P>
 bson::BSONObj written(const P& rec) {

@@ -14,33 +14,17 @@
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_CreditStructs.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
 using namespace qzservice;
-
-void registerAll() {
-    for (size_t i = 0; i < kRecordModuleCount; ++i) {
-        kRecordModules[i].regist();
-    }
-}
+using testsupport::keyOf;
 
 // Broker type 2, platform 7, broker "8888", account type 49, account "1001", no
 // sub-account: key text "2____7____8888____49____1001____".
 CAccountInfoPtr account() {
-    CAccountInfoPtr a(new CAccountInfo());
-    a->m_nBrokerType = 2;
-    a->m_nPlatformID = 7;
-    a->m_strBrokerID = "8888";
-    a->m_nAccountType = 49;
-    a->m_strAccountID = "1001";
-    return a;
-}
-
-std::string keyOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toStream(sb);
-    return sb.str();
+    return testsupport::accountKey(2, 7, "8888", 49, "1001");
 }
 
 struct KeyCase {
@@ -185,7 +169,7 @@ TEST(CreditStructs, DefaultsThatAreNotUnsetMarkers) {
 }
 
 TEST(CreditStructs, CreditAccountDetailListsItsOwnFieldsThenTheBase) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     const StructDes& d = CCreditAccountDetail::s_desc;
     EXPECT_EQ(13903, d.typeId);
     EXPECT_EQ(543, d.baseId);
@@ -209,7 +193,7 @@ TEST(CreditStructs, CreditAccountDetailListsItsOwnFieldsThenTheBase) {
 }
 
 TEST(CreditStructs, RegisteredNinthWithTheirTypeIds) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     int found = 0;
     for (size_t i = 0; i < kRecordModuleCount; ++i) {
         if (std::strcmp("regist_CreditStructs", kRecordModules[i].name) == 0) {
@@ -233,7 +217,7 @@ TEST(CreditStructs, RegisteredNinthWithTheirTypeIds) {
 // Encoding 2 leaves out what equals the prototype, so a default that differs from
 // the unset marker must also be what the prototype holds.
 TEST(CreditStructs, EncodingTwoLeavesOutTheDefaults) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     auto count = [](const CStkClosedCompacts& r) {
         bson::BSONObjBuilder b;
         r.appendElements_v2(b);

@@ -12,18 +12,17 @@
 #include "qzservice/RecordModules.h"
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_ExtraEnums.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
+
+using testsupport::label;
 
 struct LabelCase {
     const char* name;
     int value;
     const char* label;
 };
-
-std::string label(const char* name, int value, int traderType = 0) {
-    return qzservice::TypeManager::instance()->getEnumItemName(name, value, traderType);
-}
 
 // Whether `value` is registered under `name`, empty label or not: only a registered
 // value takes a text through setEnumItemName. The label is put back afterwards.

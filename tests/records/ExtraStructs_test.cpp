@@ -13,22 +13,12 @@
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_ExtraStructs.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
 using namespace qzservice;
-
-void registerAll() {
-    for (size_t i = 0; i < kRecordModuleCount; ++i) {
-        kRecordModules[i].regist();
-    }
-}
-
-std::string keyOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toStream(sb);
-    return sb.str();
-}
+using testsupport::keyOf;
 
 struct PositionKeyCase {
     int direction;
@@ -76,7 +66,7 @@ TEST(ExtraStructs, FuturePositionStaticsDefaults) {
 }
 
 TEST(ExtraStructs, FuturePositionStaticsDescriptor) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     const StructDes& d = CFuturePositionStatics::s_desc;
     ASSERT_EQ(47u, d.fields.size());
     EXPECT_EQ(87601, d.fields[0]->fieldId);
@@ -105,7 +95,7 @@ TEST(ExtraStructs, FuturePositionStaticsDescriptor) {
 }
 
 TEST(ExtraStructs, CloudQueryDataRequest) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     CCloudQueryDataReq r;
     EXPECT_EQ(-1, static_cast<int>(r.m_nMetaId));
     EXPECT_EQ("", keyOf(r));

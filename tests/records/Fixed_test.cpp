@@ -13,23 +13,15 @@
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
+#include "support/RecordTestSupport.h"
 #include "utils/commonFunc.h"
 
 namespace {
 
 using namespace qzservice;
-
-std::string keyOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toStream(sb);
-    return sb.str();
-}
-
-std::string logOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toLogStream(sb);
-    return sb.str();
-}
+using testsupport::keyOf;
+using testsupport::logOf;
+using testsupport::make;
 
 class Fixed : public ::testing::Test {
   protected:
@@ -39,13 +31,7 @@ class Fixed : public ::testing::Test {
 // Key text "2____7____8888____49____acc____"; log text
 // "m_nBrokerType:2,m_nPlatformID:7,m_strBrokerID:8888,m_strAccountID:acc,".
 CAccountInfoPtr account() {
-    CAccountInfoPtr a = boost::make_shared<CAccountInfo>();
-    a->m_nBrokerType = 2;
-    a->m_nPlatformID = 7;
-    a->m_strBrokerID = "8888";
-    a->m_nAccountType = 49;
-    a->m_strAccountID = "acc";
-    return a;
+    return testsupport::accountKey(2, 7, "8888", 49, "acc");
 }
 
 CKvOrderTagPtr tag(const char* session, int requestId) {
@@ -55,27 +41,12 @@ CKvOrderTagPtr tag(const char* session, int requestId) {
     return t;
 }
 
-template <class R>
-IDataPtr make(std::function<void(R&)> set = nullptr) {
-    boost::shared_ptr<R> r = boost::make_shared<R>();
-    if (set) {
-        set(*r);
-    }
-    return r;
-}
-
 // Hash keys from the start value 7: CRC-64 over the key text, computed apart from this
 // code; where an unsigned enumeration holds -1 the hashed text has 4294967295 in its place.
 TEST_F(Fixed, KeyTextsAndHashKeys) {
-    struct Case {
-        const char* what;
-        IDataPtr rec;
-        const char* key;
-        unsigned long long hash;
-    };
     const std::string acc = "2____7____8888____49____acc____";
     // clang-format off
-    const Case cases[] = {
+    const testsupport::KeyCase cases[] = {
         {"bond info", make<CBondInfo>(), "____", 0x603BC5C8BCC30464ULL},
         // Code first, market second.
         {"bond info set", make<CBondInfo>([](CBondInfo& r) {
@@ -197,12 +168,9 @@ TEST_F(Fixed, KeyTextsAndHashKeys) {
          }), "SHFE____metal____cu____cu2401", 0x91FF646917FCB043ULL},
     };
     // clang-format on
-    for (const Case& c : cases) {
+    testsupport::expectKeys(cases);
+    for (const testsupport::KeyCase& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.key, keyOf(*c.rec));
-        EXPECT_EQ(c.key, c.rec->getKey());
-        EXPECT_EQ(static_cast<long long>(c.hash), c.rec->getHashKey(7, false));
-        EXPECT_EQ(static_cast<long long>(c.hash), c.rec->getHashKey(7, true));
         // The key text is appended after what the builder holds.
         bson::StringBuilder sb;
         sb << "x";

@@ -10,28 +10,13 @@
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_FtCommon.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
 using namespace qzservice;
-
-void registerAll() {
-    for (size_t i = 0; i < kRecordModuleCount; ++i) {
-        kRecordModules[i].regist();
-    }
-}
-
-std::string keyOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toStream(sb);
-    return sb.str();
-}
-
-std::string logOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toLogStream(sb);
-    return sb.str();
-}
+using testsupport::keyOf;
+using testsupport::logOf;
 
 TEST(FtCommon, RegulateSystemInfoKeyIsTheClientAppId) {
     CRegulateSystemInfo r;
@@ -96,7 +81,7 @@ const FieldCase kRegulateFields[] = {
 // clang-format on
 
 TEST(FtCommon, DescriptorsFollowTheTables) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     EXPECT_EQ(14u, CRegulateSystemInfo::s_desc.fields.size());
     EXPECT_EQ(3u, UpdateUserPasswordReq::s_desc.fields.size());
     EXPECT_EQ(5u, UpdateTradingAccountPasswordReq::s_desc.fields.size());
@@ -150,7 +135,7 @@ TEST(FtCommon, CopiesShareTheAccountRecord) {
 }
 
 TEST(FtCommon, RegisteredFourthAndDecodesByName) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     int found = 0;
     for (size_t i = 0; i < kRecordModuleCount; ++i) {
         if (std::strcmp("regist_FtCommon", kRecordModules[i].name) == 0) {

@@ -10,22 +10,12 @@
 #include "qzservice/rpc_ClientTraderCommon.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_ItsmStructs.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
 using namespace qzservice;
-
-void registerAll() {
-    for (size_t i = 0; i < kRecordModuleCount; ++i) {
-        kRecordModules[i].regist();
-    }
-}
-
-std::string keyOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toStream(sb);
-    return sb.str();
-}
+using testsupport::keyOf;
 
 TEST(ItsmSettlement, KeyIsTheAccountAlone) {
     CItsmSettlementInfo s;
@@ -67,7 +57,7 @@ TEST(ItsmSettlement, FormerPasswordKeyIsTheUserId) {
 }
 
 TEST(ItsmSettlement, DescriptorsAndMasks) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     const StructDes& s = CItsmSettlementInfo::s_desc;
     ASSERT_EQ(3u, s.fields.size());
     for (const FieldDes* f : s.fields) {
@@ -87,7 +77,7 @@ TEST(ItsmSettlement, DescriptorsAndMasks) {
 // A user record's former passwords decode into their own record type and are
 // shared by copies of the user record.
 TEST(ItsmSettlement, UserInfoHoldsFormerPasswords) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     CUserInfo u;
     CItsmUserFormerpasswordInfoPtr p(new CItsmUserFormerpasswordInfo());
     p->m_nUserId = 5;

@@ -11,16 +11,11 @@
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_ItsmStructs.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
 using namespace qzservice;
-
-void registerAll() {
-    for (size_t i = 0; i < kRecordModuleCount; ++i) {
-        kRecordModules[i].regist();
-    }
-}
 
 struct FieldRowCase {
     int id;
@@ -77,7 +72,7 @@ TEST(ItsmStructs, RegisteredTwelfthAndOnce) {
 }
 
 TEST(ItsmStructs, DescriptorFollowsTheTable) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     const StructDes* d = TypeManager::instance()->getStructDes(12201);
     ASSERT_NE(nullptr, d);
     EXPECT_EQ(&CItsmQueryDataReq::s_desc, d);
@@ -108,7 +103,7 @@ TEST(ItsmStructs, DescriptorFollowsTheTable) {
 }
 
 TEST(ItsmStructs, CreatedByTypeIdWithDefaults) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     IDataPtr p = TypeManager::instance()->create(12201);
     ASSERT_TRUE(p);
     CItsmQueryDataReq* r = dynamic_cast<CItsmQueryDataReq*>(p.get());
@@ -158,7 +153,7 @@ TEST(ItsmStructs, KeylessWhateverTheFieldsHold) {
 // The generic round trip fills plain members only; the map and the document go through
 // here, with a copy sharing the document's buffer.
 TEST(ItsmStructs, MapAndDocumentRoundTrip) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     boost::shared_ptr<CItsmQueryDataReq> r(new CItsmQueryDataReq());
     r->metaType = 24212;
     r->m_startDate = "20240101";

@@ -14,38 +14,17 @@
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
 using namespace qzservice;
-
-void registerAll() {
-    for (size_t i = 0; i < kRecordModuleCount; ++i) {
-        kRecordModules[i].regist();
-    }
-}
-
-std::string keyOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toStream(sb);
-    return sb.str();
-}
-
-std::string logOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toLogStream(sb);
-    return sb.str();
-}
+using testsupport::keyOf;
+using testsupport::logOf;
 
 // Key text "2____1____BRK____3____A1____".
 CAccountInfoPtr account() {
-    CAccountInfoPtr a(new CAccountInfo());
-    a->m_nBrokerType = 2;
-    a->m_nPlatformID = 1;
-    a->m_strBrokerID = "BRK";
-    a->m_nAccountType = 3;
-    a->m_strAccountID = "A1";
-    return a;
+    return testsupport::accountKey(2, 1, "BRK", 3, "A1");
 }
 
 template <class R>
@@ -291,7 +270,7 @@ TEST(Market, LogTexts) {
 
 // Constructor values that are not the unset markers, the registered prototype included.
 TEST(Market, ConstructorValues) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     CPriceData price;
     EXPECT_EQ(0, price.m_pVolume);
     EXPECT_EQ(LLONG_MAX, price.m_nVolume);
@@ -390,7 +369,7 @@ const FieldDes* field(int id) {
 }
 
 TEST(Market, DescriptorAttributes) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     typedef std::vector<std::vector<int> > Lists;
     const FieldDes* last = field(54807);
     EXPECT_EQ(0x840u, last->property);
@@ -441,7 +420,7 @@ TEST(Market, DescriptorAttributes) {
 }
 
 TEST(Market, DerivedAnswersListTheirBaseFields) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     TypeManager* tm = TypeManager::instance();
     const int pairs[][2] = {{582, 514}, {585, 512}, {586, 520}};
     for (const auto& p : pairs) {
@@ -487,7 +466,7 @@ bson::BSONObj enc(const IData& r, int version) {
 }
 
 TEST(Market, PriceDataThroughEveryEncoding) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     CPriceData q;
     q.m_nPlatformId = 1;
     q.m_strTradingDay = "20240102";

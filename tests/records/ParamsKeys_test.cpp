@@ -15,6 +15,7 @@
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
@@ -29,22 +30,9 @@ const FieldDes* fieldOf(int typeId, int fieldId) {
     return it == d->fieldsById.end() ? nullptr : it->second;
 }
 
-void registerAll() {
-    for (size_t i = 0; i < kRecordModuleCount; ++i) {
-        kRecordModules[i].regist();
-    }
-}
-
 // Its key text is "2____1____BRK____3____A1____S".
 CAccountInfoPtr account() {
-    CAccountInfoPtr a(new CAccountInfo());
-    a->m_nBrokerType = 2;
-    a->m_nPlatformID = 1;
-    a->m_strBrokerID = "BRK";
-    a->m_nAccountType = 3;
-    a->m_strAccountID = "A1";
-    a->m_strSubAccount = "S";
-    return a;
+    return testsupport::accountKey(2, 1, "BRK", 3, "A1", "S");
 }
 
 template <class R, class F>
@@ -217,7 +205,7 @@ TEST(ParamsKeys, KeyMembersChangeTheHashAtOnce) {
 }
 
 TEST(ParamsKeys, KeylessRecordsReturnTheSeed) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     for (int id : {693, 705, 707, 719, 720, 724, 729, 733, 745, 746, 759, 762, 769, 784, 786}) {
         IDataPtr r = TypeManager::instance()->create(id);
         ASSERT_TRUE(r) << id;
@@ -228,7 +216,7 @@ TEST(ParamsKeys, KeylessRecordsReturnTheSeed) {
 
 // The allocated position statistic is keyed, hashed and logged as its base record.
 TEST(ParamsKeys, DerivedPositionStatisticUsesTheBaseKeyAndLog) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     CPFPositionStatics pf;
     CPositionStatics base;
     EXPECT_EQ(base.getKey(), pf.getKey());
@@ -334,7 +322,7 @@ const DefaultCase kDefaults[] = {
 // clang-format on
 
 TEST(ParamsDefaults, FactoryRecordsHoldTheTableDefaults) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     for (const DefaultCase& c : kDefaults) {
         SCOPED_TRACE(c.fieldId);
         IDataPtr r = TypeManager::instance()->create(c.typeId);
@@ -347,7 +335,7 @@ TEST(ParamsDefaults, FactoryRecordsHoldTheTableDefaults) {
 }
 
 TEST(ParamsRegistration, DescriptorDetails) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     TypeManager* tm = TypeManager::instance();
     // The function map {18: empty} sits on two fields of the connect fee row only.
     for (int id : {70001, 70016, 70002}) {

@@ -9,16 +9,14 @@
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
 using namespace qzservice;
-
-void registerAll() {
-    for (size_t i = 0; i < kRecordModuleCount; ++i) {
-        kRecordModules[i].regist();
-    }
-}
+using testsupport::v1;
+using testsupport::v2;
+using testsupport::v3;
 
 CAccountInfoPtr account(const std::string& id) {
     CAccountInfoPtr a(new CAccountInfo());
@@ -39,24 +37,6 @@ CIBankPledgeBondInfoPtr bond(const std::string& code, const std::string& deal, i
     b->m_dBondToMoneyRate = 98.5;
     b->m_eTrusteeMarket = 1;
     return b;
-}
-
-bson::BSONObj v1(const IDataPtr& r) {
-    bson::BSONObjBuilder b;
-    r->appendElements(b);
-    return b.obj();
-}
-
-bson::BSONObj v2(const IDataPtr& r) {
-    bson::BSONObjBuilder b;
-    r->appendElements_v2(b);
-    return b.obj();
-}
-
-bson::BSONObj v3(const IDataPtr& r) {
-    bson::BSONObjBuilder b;
-    r->appendElements_v3(b, true, nullptr);
-    return b.obj();
 }
 
 COrderCommandPtr command() {
@@ -165,7 +145,7 @@ void expectSameParameters(const COrderCommand& c) {
 }
 
 TEST(ParamsOrderCommand, NestedParametersThroughEveryEncoding) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     COrderCommandPtr cmd = command();
     expectSameParameters(*cmd);
     bson::BSONObj (*encoders[])(const IDataPtr&) = {&v1, &v2, &v3};
@@ -197,7 +177,7 @@ TEST(ParamsOrderCommand, NewCommandHasNoParameters) {
 }
 
 TEST(ParamsByValue, NeeqItemsAreCopiedAndResizedByDecoding) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     NeeqShareData d;
     d.code = "430001";
     d.allItems.resize(3);

@@ -5,21 +5,14 @@
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Portfolio.h"
+#include "support/RecordTestSupport.h"
 #include "utils/commonFunc.h"
 
 namespace {
 
 using namespace qzservice;
-
-std::string keyOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toStream(sb);
-    return sb.str();
-}
-
-long long crcOf(long long start, const std::string& text) {
-    return static_cast<long long>(crc64(static_cast<uint64_t>(start), text.data(), text.size()));
-}
+using testsupport::crcOf;
+using testsupport::keyOf;
 
 TEST(Portfolio, DefaultKeysAndHashes) {
     struct Case {

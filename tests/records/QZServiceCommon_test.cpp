@@ -9,9 +9,9 @@
 
 #include "qzservice/RecordModules.h"
 #include "qzservice/TypeManager.h"
+#include "qzservice/records/rpc_QZServiceCommon_plain.h"
 #include "qzservice/rpc_QZServiceCommon.h"
 #include "qzservice/rpc_QZServiceCommonConst.h"
-#include "qzservice/schema/rpc_QZServiceCommon_plain.h"
 
 namespace {
 

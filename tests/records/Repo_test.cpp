@@ -14,27 +14,16 @@
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
+#include "support/RecordTestSupport.h"
 #include "utils/commonFunc.h"
 
 namespace {
 
 using namespace qzservice;
-
-std::string keyOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toStream(sb);
-    return sb.str();
-}
-
-std::string logOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toLogStream(sb);
-    return sb.str();
-}
-
-long long crcOf(long long start, const std::string& text) {
-    return static_cast<long long>(crc64(static_cast<uint64_t>(start), text.data(), text.size()));
-}
+using testsupport::crcOf;
+using testsupport::keyOf;
+using testsupport::logOf;
+using testsupport::make;
 
 class Repo : public ::testing::Test {
   protected:
@@ -43,37 +32,16 @@ class Repo : public ::testing::Test {
 
 // Key text "2____7____8888____49____acc____".
 CAccountInfoPtr account() {
-    CAccountInfoPtr a = boost::make_shared<CAccountInfo>();
-    a->m_nBrokerType = 2;
-    a->m_nPlatformID = 7;
-    a->m_strBrokerID = "8888";
-    a->m_nAccountType = 49;
-    a->m_strAccountID = "acc";
-    return a;
-}
-
-template <class R>
-IDataPtr make(std::function<void(R&)> set = nullptr) {
-    boost::shared_ptr<R> r = boost::make_shared<R>();
-    if (set) {
-        set(*r);
-    }
-    return r;
+    return testsupport::accountKey(2, 7, "8888", 49, "acc");
 }
 
 // Hash keys from the start value 7, worked out independently of this code: CRC-64
 // over the key text in which unsigned enumerations stand as their 32-bit unsigned value and
 // doubles as their value truncated toward zero.
 TEST_F(Repo, KeyTextsAndHashKeys) {
-    struct Case {
-        const char* what;
-        IDataPtr rec;
-        const char* key;
-        unsigned long long hash;
-    };
     const std::string acc = "2____7____8888____49____acc____";
     // clang-format off
-    const Case cases[] = {
+    const testsupport::KeyCase cases[] = {
         {"option strategy", make<COptionCombStrategy>(), "-1________", 0xCF6D20E61A4035E0ULL},
         {"option strategy set", make<COptionCombStrategy>([](COptionCombStrategy& r) {
              r.m_ePriceType = 14; r.m_strExchangeID = "SHO"; r.m_strOptCombCode = "KS";
@@ -237,13 +205,7 @@ TEST_F(Repo, KeyTextsAndHashKeys) {
          0xE7A1FA0606FB68F7ULL},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.key, keyOf(*c.rec));
-        EXPECT_EQ(c.key, c.rec->getKey());
-        EXPECT_EQ(static_cast<long long>(c.hash), c.rec->getHashKey(7, false));
-        EXPECT_EQ(static_cast<long long>(c.hash), c.rec->getHashKey(7, true));
-    }
+    testsupport::expectKeys(cases);
     EXPECT_EQ(crcOf(7, acc), static_cast<long long>(0xDA7658072DD03983ULL));
 }
 

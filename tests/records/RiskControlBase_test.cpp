@@ -13,22 +13,14 @@
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_RiskControlBase.h"
 #include "qzservice/rpc_Structs.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
 using namespace qzservice;
-
-std::string keyOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toStream(sb);
-    return sb.str();
-}
-
-std::string logOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toLogStream(sb);
-    return sb.str();
-}
+using testsupport::keyOf;
+using testsupport::logOf;
+using testsupport::make;
 
 class RiskControlBase : public ::testing::Test {
   protected:
@@ -40,22 +32,7 @@ class RiskControlBase : public ::testing::Test {
 
 // Key text "2____7____8888____49____acc____".
 CAccountInfoPtr account() {
-    CAccountInfoPtr a = boost::make_shared<CAccountInfo>();
-    a->m_nBrokerType = 2;
-    a->m_nPlatformID = 7;
-    a->m_strBrokerID = "8888";
-    a->m_nAccountType = 49;
-    a->m_strAccountID = "acc";
-    return a;
-}
-
-template <class R>
-IDataPtr make(std::function<void(R&)> set = nullptr) {
-    boost::shared_ptr<R> r = boost::make_shared<R>();
-    if (set) {
-        set(*r);
-    }
-    return r;
+    return testsupport::accountKey(2, 7, "8888", 49, "acc");
 }
 
 TEST_F(RiskControlBase, RegistersOnceWithItsEnumerations) {
@@ -75,15 +52,9 @@ TEST_F(RiskControlBase, RegistersOnceWithItsEnumerations) {
 // Hash keys from the start value 7, worked out independently (CRC-64 over the key text;
 // the unsigned enumeration part -1 stands as 4294967295 in the hashed text).
 TEST_F(RiskControlBase, KeyTextsAndHashKeys) {
-    struct Case {
-        const char* what;
-        IDataPtr rec;
-        const char* key;
-        unsigned long long hash;
-    };
     const std::string acc = "2____7____8888____49____acc____";
     // clang-format off
-    const Case cases[] = {
+    const testsupport::KeyCase cases[] = {
         {"futures compliance default", make<CFtProductCompliance>(), "____", 0x603BC5C8BCC30464ULL},
         {"futures compliance", make<CFtProductCompliance>([](CFtProductCompliance& r) {
              r.m_strProductID = "ab"; r.m_strExchangeId = "cd"; }), "ab____cd", 0xA3703CB66C3322D8ULL},
@@ -128,13 +99,10 @@ TEST_F(RiskControlBase, KeyTextsAndHashKeys) {
         {"key-less order list", make<COrderInfoVector>(), "", 7},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.key, keyOf(*c.rec));
-        EXPECT_EQ(static_cast<long long>(c.hash), c.rec->getHashKey(7, false));
-        // Nothing is cached: force makes no difference.
-        EXPECT_EQ(static_cast<long long>(c.hash), c.rec->getHashKey(7, true));
-        EXPECT_EQ("", logOf(*c.rec));
+    // Nothing is cached: force makes no difference.
+    testsupport::expectKeys(cases);
+    for (const testsupport::KeyCase& c : cases) {
+        EXPECT_EQ("", logOf(*c.rec)) << c.what;
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "qzservice/schema/rpc_RiskControlCommon_plain.h"
+#include "qzservice/records/rpc_RiskControlCommon_plain.h"
 
 namespace {
 

@@ -12,36 +12,17 @@
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_RiskControlCommon.h"
+#include "support/RecordTestSupport.h"
 #include "utils/commonFunc.h"
 
 namespace {
 
 using namespace qzservice;
-
-void registerAll() {
-    for (size_t i = 0; i < kRecordModuleCount; ++i) {
-        kRecordModules[i].regist();
-    }
-}
-
-std::string keyOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toStream(sb);
-    return sb.str();
-}
-
-long long crcOf(long long start, const std::string& text) {
-    return static_cast<long long>(crc64(static_cast<uint64_t>(start), text.data(), text.size()));
-}
+using testsupport::crcOf;
+using testsupport::keyOf;
 
 CAccountInfoPtr account() {
-    CAccountInfoPtr a = boost::make_shared<CAccountInfo>();
-    a->m_nBrokerType = 2;
-    a->m_nPlatformID = 1;
-    a->m_strBrokerID = "b";
-    a->m_nAccountType = 0;
-    a->m_strAccountID = "acc";
-    return a;
+    return testsupport::accountKey(2, 1, "b", 0, "acc");
 }
 
 template <class T>
@@ -50,7 +31,7 @@ boost::shared_ptr<T> make() {
 }
 
 TEST(RiskControlCommon, ModuleRegistersEveryRecordOnce) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     int place = 0;
     for (size_t i = 0; i < kRecordModuleCount; ++i) {
         if (std::strcmp(kRecordModules[i].name, "regist_RiskControlCommon") == 0) {
@@ -94,7 +75,7 @@ TEST(RiskControlCommon, ModuleRegistersEveryRecordOnce) {
 }
 
 TEST(RiskControlCommon, CombinationDirectionLabelsAreEmpty) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     TypeManager* tm = TypeManager::instance();
     for (int v : {0, 1}) {
         EXPECT_EQ("", tm->getEnumItemName("qzservice::EFtCombProductDirection", v, 0));
@@ -259,7 +240,7 @@ TEST(RiskControlCommon, DefaultsThatAreNotUnsetMarkers) {
 
 // A derived record lists its own fields, then the three fields of the compliance base.
 TEST(RiskControlCommon, DerivedRecordsCarryTheBaseFields) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     for (int typeId : {23499, 23501, 23503, 23505, 23507, 23509, 23517, 23521, 23525, 23529, 23531,
                        23533, 23535, 23543, 23547, 23549, 23573}) {
         const StructDes* d = TypeManager::instance()->getStructDes(typeId);
@@ -302,7 +283,7 @@ TEST(RiskControlCommon, DerivedRecordsCarryTheBaseFields) {
 // The account configuration of the login's user-information answer, with its embedded
 // risk-control configuration and records of the base module inside it.
 TEST(RiskControlCommon, AccountConfigurationRoundTrip) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     CFtConfigAccount src;
     src.m_accountInfo = account();
     src.m_strIdcName = "idc";

@@ -9,18 +9,16 @@
 #include "qzservice/FieldParse.h"
 #include "qzservice/RecordModules.h"
 #include "qzservice/TypeManager.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
 using qzservice::FieldDes;
 using qzservice::IData;
 using qzservice::IDataPtr;
-
-void registerAll() {
-    for (size_t i = 0; i < qzservice::kRecordModuleCount; ++i) {
-        qzservice::kRecordModules[i].regist();
-    }
-}
+using testsupport::v1;
+using testsupport::v2;
+using testsupport::v3;
 
 template <class T>
 T& at(const IDataPtr& r, const FieldDes* f) {
@@ -77,26 +75,8 @@ bool hasNestedKey(const IDataPtr& r) {
     return false;
 }
 
-bson::BSONObj v1(const IDataPtr& r) {
-    bson::BSONObjBuilder b;
-    r->appendElements(b);
-    return b.obj();
-}
-
-bson::BSONObj v2(const IDataPtr& r) {
-    bson::BSONObjBuilder b;
-    r->appendElements_v2(b);
-    return b.obj();
-}
-
-bson::BSONObj v3(const IDataPtr& r) {
-    bson::BSONObjBuilder b;
-    r->appendElements_v3(b, true, nullptr);
-    return b.obj();
-}
-
 TEST(RecordRoundTrip, EveryTypeThroughEveryEncoding) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     qzservice::TypeManager* tm = qzservice::TypeManager::instance();
     ASSERT_GT(qzservice::kRecordTypeCount, 0u);
     for (size_t i = 0; i < qzservice::kRecordTypeCount; ++i) {
@@ -156,7 +136,8 @@ bool leadsWithNullPointer(const bson::BSONObj& doc) {
     }
     for (bson::BSONObjIterator it(doc); it.more();) {
         bson::BSONElement e = it.next();
-        if ((e.type() == bson::Object || e.type() == bson::Array) && leadsWithNullPointer(e.Obj())) {
+        if ((e.type() == bson::Object || e.type() == bson::Array) &&
+            leadsWithNullPointer(e.Obj())) {
             return true;
         }
     }
@@ -164,7 +145,7 @@ bool leadsWithNullPointer(const bson::BSONObj& doc) {
 }
 
 TEST(RecordRoundTrip, DefaultsSurviveTheEncodings) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     qzservice::TypeManager* tm = qzservice::TypeManager::instance();
     for (size_t i = 0; i < qzservice::kRecordTypeCount; ++i) {
         int id = qzservice::kRecordTypeIds[i];
@@ -192,7 +173,7 @@ TEST(RecordRoundTrip, DefaultsSurviveTheEncodings) {
 }
 
 TEST(RecordRoundTrip, ModuleRegistrationIsOnce) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     for (size_t i = 0; i < qzservice::kRecordModuleCount; ++i) {
         EXPECT_EQ(0, qzservice::kRecordModules[i].regist());
     }

@@ -11,16 +11,12 @@
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_HGTCommon.h"
 #include "qzservice/rpc_SgtCommon.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
 using namespace qzservice;
-
-std::string keyOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toStream(sb);
-    return sb.str();
-}
+using testsupport::keyOf;
 
 class SgtCommon : public ::testing::Test {
   protected:

@@ -9,18 +9,17 @@
 #include "qzservice/RecordModules.h"
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_FairPlayStructs.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
+
+using testsupport::label;
 
 struct LabelCase {
     const char* name;
     int value;
     const char* label;
 };
-
-std::string label(const char* name, int value, int traderType = 0) {
-    return qzservice::TypeManager::instance()->getEnumItemName(name, value, traderType);
-}
 
 TEST(SharedEnums, SampledLabels) {
     ASSERT_EQ(0, qzservice::regist_Enums());

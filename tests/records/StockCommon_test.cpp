@@ -15,36 +15,18 @@
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_StockCommon.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
 using namespace qzservice;
-
-std::string keyOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toStream(sb);
-    return sb.str();
-}
+using testsupport::field;
+using testsupport::hexOf;
+using testsupport::keyOf;
 
 // Account whose key text is "2____7____9999____48____10086____".
 CAccountInfoPtr account() {
-    CAccountInfoPtr a = boost::make_shared<CAccountInfo>();
-    a->m_nBrokerType = 2;
-    a->m_nPlatformID = 7;
-    a->m_strBrokerID = "9999";
-    a->m_nAccountType = 48;
-    a->m_strAccountID = "10086";
-    a->m_strSubAccount = "";
-    return a;
-}
-
-const FieldDes* field(int typeId, int fieldId) {
-    const StructDes* d = TypeManager::instance()->getStructDes(typeId);
-    if (!d) {
-        return nullptr;
-    }
-    auto it = d->fieldsById.find(fieldId);
-    return it == d->fieldsById.end() ? nullptr : it->second;
+    return testsupport::accountKey(2, 7, "9999", 48, "10086");
 }
 
 class StockCommon : public ::testing::Test {
@@ -431,17 +413,6 @@ TEST_F(StockCommon, OperableVolumeRequestOnTheWire) {
     QueryOpVolumeReq* q = dynamic_cast<QueryOpVolumeReq*>(back.get());
     ASSERT_NE(nullptr, q);
     EXPECT_TRUE(q->req.empty());
-}
-
-std::string hexOf(const bson::BSONObj& o) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(o.objdata());
-    for (int i = 0; i < o.objsize(); ++i) {
-        out += digits[p[i] >> 4];
-        out += digits[p[i] & 15];
-    }
-    return out;
 }
 
 // Golden bytes of the compact encoding, written from the BSON format by hand:

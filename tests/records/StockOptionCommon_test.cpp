@@ -11,35 +11,17 @@
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_StockOptionCommon.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
 using namespace qzservice;
-
-std::string keyOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toStream(sb);
-    return sb.str();
-}
+using testsupport::field;
+using testsupport::keyOf;
 
 // Account whose key text is "2____7____9999____48____10086____".
 CAccountInfoPtr account() {
-    CAccountInfoPtr a = boost::make_shared<CAccountInfo>();
-    a->m_nBrokerType = 2;
-    a->m_nPlatformID = 7;
-    a->m_strBrokerID = "9999";
-    a->m_nAccountType = 48;
-    a->m_strAccountID = "10086";
-    return a;
-}
-
-const FieldDes* field(int typeId, int fieldId) {
-    const StructDes* d = TypeManager::instance()->getStructDes(typeId);
-    if (!d) {
-        return nullptr;
-    }
-    auto it = d->fieldsById.find(fieldId);
-    return it == d->fieldsById.end() ? nullptr : it->second;
+    return testsupport::accountKey(2, 7, "9999", 48, "10086");
 }
 
 class StockOptionCommon : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
@@ -113,20 +114,8 @@ std::string logOf(const R& r) {
     return sb.str();
 }
 
-void registerAll() {
-    for (size_t i = 0; i < kRecordModuleCount; ++i) {
-        kRecordModules[i].regist();
-    }
-}
-
 CAccountInfoPtr account() {
-    CAccountInfoPtr a(new CAccountInfo());
-    a->m_nBrokerType = 2;
-    a->m_nPlatformID = 1;
-    a->m_strBrokerID = "BRK";
-    a->m_nAccountType = 3;
-    a->m_strAccountID = "A1";
-    return a;
+    return testsupport::accountKey(2, 1, "BRK", 3, "A1");
 }
 
 TEST(Structs, DescriptorsExistBeforeRegistration) {
@@ -141,7 +130,7 @@ TEST(Structs, DescriptorsExistBeforeRegistration) {
 TEST(Structs, RegistryHoldsTheModuleInOrder) {
     EXPECT_EQ(0, regist_Structs());
     EXPECT_EQ(0, regist_Structs());
-    registerAll();
+    testsupport::registerAllRecordModules();
     EXPECT_STREQ("regist_Structs", kRecordModules[0].name);
     EXPECT_EQ(1, kRecordModules[0].place);
     TypeManager* tm = TypeManager::instance();
@@ -179,7 +168,7 @@ TEST(Structs, RegistryHoldsTheModuleInOrder) {
 }
 
 TEST(Structs, DerivedAnswersShareTheBaseFields) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     const StructDes* base = TypeManager::instance()->getStructDes(514);
     for (int id : {582, 849}) {
         const StructDes* d = TypeManager::instance()->getStructDes(id);
@@ -197,7 +186,7 @@ TEST(Structs, DerivedAnswersShareTheBaseFields) {
 }
 
 TEST(Structs, RegistrationValuesFromTheTables) {
-    registerAll();
+    testsupport::registerAllRecordModules();
     const StructDes* cmd = TypeManager::instance()->getStructDes(535);
     const FieldDes* local = cmd->fieldsById.at(53549);
     EXPECT_EQ(0x200u, local->property);

@@ -9,16 +9,12 @@
 #include "qzservice/RecordModules.h"
 #include "qzservice/TypeManager.h"
 #include "qzservice/rpc_SwapCommon.h"
+#include "support/RecordTestSupport.h"
 
 namespace {
 
 using namespace qzservice;
-
-std::string keyOf(const IData& r) {
-    bson::StringBuilder sb;
-    r.toStream(sb);
-    return sb.str();
-}
+using testsupport::keyOf;
 
 struct StrategyCase {
     long long id;

@@ -9,7 +9,7 @@
 
 #include <boost/thread/locks.hpp>
 
-#include "kvi/CsvOrderLog.h"
+#include "kvi/api/order/CsvOrderLog.h"
 
 namespace testsupport {
 

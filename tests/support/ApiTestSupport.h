@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "kvi/KvTraderApiImp.h"
+#include "kvi/api/KvTraderApiImp.h"
 #include "sim/SimServer.h"
 
 namespace testsupport {

@@ -38,21 +38,6 @@ std::string errorText(const boost::system::error_code& error) {
     return text;
 }
 
-// The frame writers of the RPC layer reach connections through these.
-void installConnectionAccess() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        ConnectionAccess access;
-        access.compressType = [](const NetConnection& c) {
-            return static_cast<int>(c.getCompressType());
-        };
-        access.crcMode = [](const NetConnection& c) { return static_cast<int>(c.getCrcMode()); };
-        access.sendData = [](NetConnection& c, std::vector<unsigned char>& bytes, int length,
-                             bool async) { return c.sendData(bytes, length, async) ? 1 : 0; };
-        setConnectionAccess(access);
-    });
-}
-
 }  // namespace
 
 NetConnection::NetConnection(StrandPtr netStrand_, StrandPtr dispatchStrand_,
@@ -62,7 +47,6 @@ NetConnection::NetConnection(StrandPtr netStrand_, StrandPtr dispatchStrand_,
       dispatchStrand(std::move(dispatchStrand_)),
       keepAliveTimer(netStrand->context()),
       timeoutTimer(netStrand->context()) {
-    installConnectionAccess();
     sslSocket = dynamic_cast<SSLSocket*>(socket.get());
     init();
 }

@@ -12,6 +12,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include "libs/base/src/net/NetConnection.h"
 #include "utils/TimeTool.h"
 #include "utils/convFunc.h"
 #include "utils/qzLog.h"
@@ -21,37 +22,12 @@ namespace net {
 const std::string CONNECT_FUNC = "connect";
 const std::string DISCONNECT_FUNC = "disconnect";
 
-namespace {
-
-ConnectionAccess& accessSlot() {
-    static ConnectionAccess access;
-    return access;
-}
-
-}  // namespace
-
-void setConnectionAccess(const ConnectionAccess& access) {
-    accessSlot() = access;
-}
-
-const ConnectionAccess& connectionAccess() {
-    return accessSlot();
-}
-
 int connectionCompressType(const boost::shared_ptr<NetConnection>& connection) {
-    const ConnectionAccess& access = accessSlot();
-    if (!connection || !access.compressType) {
-        return 0;
-    }
-    return access.compressType(*connection);
+    return connection ? static_cast<int>(connection->getCompressType()) : 0;
 }
 
 int connectionCrcMode(const boost::shared_ptr<NetConnection>& connection) {
-    const ConnectionAccess& access = accessSlot();
-    if (!connection || !access.crcMode) {
-        return 0;
-    }
-    return access.crcMode(*connection);
+    return connection ? static_cast<int>(connection->getCrcMode()) : 0;
 }
 
 void makeBsonPack(const bson::BSONObj& document, long long id, int type,
@@ -70,11 +46,6 @@ bool sendBsonData(const bson::BSONObj& document, long long id,
     if (!connection) {
         return false;
     }
-    const ConnectionAccess& access = accessSlot();
-    if (!access.sendData) {
-        QZ_LOG_ERROR("[net] no connection sender installed, frame {0} dropped", id);
-        return false;
-    }
     const int own = connectionCompressType(connection);
     if (own != 0) {
         compressCode = static_cast<unsigned char>(own);
@@ -82,7 +53,7 @@ bool sendBsonData(const bson::BSONObj& document, long long id,
     std::vector<unsigned char> bytes;
     makeBsonPack(document, id, type, bytes, compressCode,
                  static_cast<unsigned char>(connectionCrcMode(connection)));
-    return access.sendData(*connection, bytes, static_cast<int>(bytes.size()), true) != 0;
+    return connection->sendData(bytes, static_cast<int>(bytes.size()), true);
 }
 
 void makeBinaryPack(const char* data, unsigned int length, long long id, int type,
@@ -105,11 +76,6 @@ bool sendBinaryData(const char* data, unsigned int length, long long id,
     if (!connection) {
         return false;
     }
-    const ConnectionAccess& access = accessSlot();
-    if (!access.sendData) {
-        QZ_LOG_ERROR("[net] no connection sender installed, frame {0} dropped", id);
-        return false;
-    }
     const int own = connectionCompressType(connection);
     if (own == 2 || own == 4) {
         compressCode = static_cast<unsigned char>(own);
@@ -117,7 +83,7 @@ bool sendBinaryData(const char* data, unsigned int length, long long id,
     std::vector<unsigned char> bytes;
     makeBinaryPack(data, length, id, type, bytes, compressCode,
                    static_cast<unsigned char>(connectionCrcMode(connection)));
-    return access.sendData(*connection, bytes, static_cast<int>(bytes.size()), true) != 0;
+    return connection->sendData(bytes, static_cast<int>(bytes.size()), true);
 }
 
 bool sendRPCResponse(const bson::BSONObj& answer, const bson::BSONObj& error, long long id,

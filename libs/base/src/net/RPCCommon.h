@@ -36,22 +36,9 @@ typedef CallbackFunc TimesCallbackFunc;
 extern const std::string CONNECT_FUNC;     // "connect"
 extern const std::string DISCONNECT_FUNC;  // "disconnect"
 
-// What the frame writers need of a connection. The connection layer installs
-// these once at start-up, before any connection exists; until then a send
-// through a connection fails and a connection's codes read as 0.
-struct ConnectionAccess {
-    // The connection's own sending code (set by an even code received), 0 none.
-    std::function<int(const NetConnection&)> compressType;
-    // 0 undecided, 1 frames without trailer, 2 frames with trailer.
-    std::function<int(const NetConnection&)> crcMode;
-    // Queues (async) or writes the first `length` bytes; non-zero when accepted.
-    std::function<int(NetConnection&, std::vector<unsigned char>&, int, bool)> sendData;
-};
-
-void setConnectionAccess(const ConnectionAccess& access);
-const ConnectionAccess& connectionAccess();
-// The connection's own code and CRC mode through the installed access; 0 for a
-// null connection or when nothing is installed.
+// The connection's own sending code (set by an even code received; 0 none) and its
+// CRC mode (0 undecided, 1 frames without trailer, 2 frames with trailer); 0 for a
+// null connection.
 int connectionCompressType(const boost::shared_ptr<NetConnection>& connection);
 int connectionCrcMode(const boost::shared_ptr<NetConnection>& connection);
 
