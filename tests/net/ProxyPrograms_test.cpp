@@ -4,6 +4,8 @@
 // with a message; scripts/setup.sh installs them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <fstream>
 #include <string>
@@ -143,6 +145,10 @@ TEST_F(ProxyProgramsTest, MicrosocksWithPassword) {
 TEST_F(ProxyProgramsTest, DanteRefusalsNameTheReplyAndDifferFromADownProxy) {
     const unsigned short port = testsupport::freeLoopbackPort();
     const unsigned short blocked = testsupport::freeLoopbackPort();
+    // As root dante wants users to switch to; otherwise it stays the user it
+    // was started as.
+    const std::string users =
+        ::geteuid() == 0 ? "user.privileged: root\nuser.unprivileged: nobody\n" : "";
     const TempFile config("sockd.conf",
                           "logoutput: stderr\n"
                           "internal: 127.0.0.1 port = " +
@@ -150,11 +156,11 @@ TEST_F(ProxyProgramsTest, DanteRefusalsNameTheReplyAndDifferFromADownProxy) {
                               "\n"
                               "external: 127.0.0.1\n"
                               "clientmethod: none\n"
-                              "socksmethod: none\n"
-                              "user.privileged: root\n"
-                              "user.unprivileged: nobody\n"
+                              "socksmethod: none\n" +
+                              users +
                               "client pass {\n  from: 127.0.0.0/8 to: 0.0.0.0/0\n}\n"
-                              "socks block {\n  from: 0.0.0.0/0 to: 127.0.0.1/32 port = " +
+                              "socks block {\n  from: 0.0.0.0/0 to: 127.0.0.1/32 "
+                              "port = " +
                               text(blocked) +
                               "\n}\n"
                               "socks pass {\n  from: 127.0.0.0/8 to: 127.0.0.0/8\n"
