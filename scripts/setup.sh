@@ -9,6 +9,10 @@ PACKAGES=(
   libssl-dev zlib1g-dev libzstd-dev libbrotli-dev libfmt-dev rapidjson-dev lzma-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl
+  # Third-party peers of the transport tests (each skips cleanly without them):
+  # SOCKS5 (microsocks), SOCKS4/5 with rules (dante), HTTP CONNECT (tinyproxy),
+  # a TLS terminator (socat).
+  microsocks dante-server tinyproxy-bin socat
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
@@ -270,7 +271,11 @@ TEST_F(NetSocketTest, TlsUntrustedCertificateFailsAndClosesTheSocket) {
         auto socket = tlsSocket(ca);
         const error_code ec = asyncConnect(socket, direct, "127.0.0.1", port);
         EXPECT_TRUE(ec);
-        EXPECT_EQ(boost::asio::error::get_ssl_category(), ec.category()) << ec.message();
+        // A TLS error (the code keeps its TLS value; the message gains the reason).
+        EXPECT_STREQ(boost::asio::error::get_ssl_category().name(), ec.category().name())
+            << ec.message();
+        EXPECT_NE(std::string::npos, ec.message().find("certificate verify failed"))
+            << ec.message();
         EXPECT_FALSE(socket->getSocket().is_open());
     }
 }
@@ -328,6 +333,46 @@ TEST_F(NetSocketTest, TlsBlockingConnect) {
     untrusted->connect(direct, "localhost", server.port(), ec);
     EXPECT_TRUE(ec);
     EXPECT_TRUE(untrusted->getSocket().is_open());
+}
+
+// A failed certificate check says why, in both connect forms.
+TEST_F(NetSocketTest, TlsFailureSaysWhy) {
+    struct Case {
+        std::string cert, key, ca, host;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {certs().expiredCertFile(), certs().expiredKeyFile(), certs().caFile(), "localhost",
+         "certificate verify failed: certificate has expired"},
+        {certs().selfSignedCertFile(), certs().selfSignedKeyFile(), certs().caFile(), "localhost",
+         std::string("certificate verify failed: ") +
+             X509_verify_cert_error_string(X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT)},
+        {certs().certFile(), certs().keyFile(), certs().otherCaFile(), "localhost",
+         std::string("certificate verify failed: ") +
+             X509_verify_cert_error_string(X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY)},
+        {certs().wrongHostCertFile(), certs().wrongHostKeyFile(), certs().caFile(), "localhost",
+         "certificate verify failed: hostname mismatch (the certificate does not name "
+         "\"localhost\")"},
+        {certs().wrongHostCertFile(), certs().wrongHostKeyFile(), certs().caFile(), "127.0.0.1",
+         "certificate verify failed: IP address mismatch (the certificate does not name "
+         "\"127.0.0.1\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        testsupport::TestEchoServer server(tlsEcho(c.cert, c.key));
+        const std::string expected = "TLS handshake with " + c.host + ":" +
+                                     std::to_string(server.port()) + " failed: " + c.reason;
+        auto socket = tlsSocket(c.ca);
+        const error_code ec = asyncConnect(socket, direct, c.host, server.port());
+        EXPECT_TRUE(ec);
+        EXPECT_EQ(expected, ec.message());
+
+        auto blocking = tlsSocket(c.ca);
+        error_code sync;
+        blocking->connect(direct, c.host, server.port(), sync);
+        EXPECT_EQ(ec.value(), sync.value());
+        EXPECT_EQ(expected, sync.message());
+    }
 }
 
 TEST_F(NetSocketTest, TlsThroughProxiesNegotiatesInTheClearFirst) {

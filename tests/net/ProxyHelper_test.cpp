@@ -111,6 +111,10 @@ TEST_F(ProxyHelperTest, ProxyNotListeningIsSocketFailure) {
                   net::ProxyHelper::passProxy(info, targetText(), socket, ec))
             << type;
         EXPECT_EQ(sysError(ECONNREFUSED), ec) << type;
+        const std::string kinds[] = {"", "HTTP", "SOCKS4", "SOCKS5"};
+        EXPECT_EQ("cannot reach the " + kinds[type] +
+                      " proxy 127.0.0.1:" + std::to_string(info.proxyPort) + ": Connection refused",
+                  ec.message());
     }
 }
 
@@ -131,17 +135,42 @@ TEST_F(ProxyHelperTest, Socks4GrantSendsGoldenRequestAndRelays) {
     expectEcho("through socks4");
 }
 
-TEST_F(ProxyHelperTest, Socks4HostNameTravelsAsBroadcastAddressAndIsRefused) {
+// A host name goes in the 4a form: address 0.0.0.1, the empty user id, the name.
+TEST_F(ProxyHelperTest, Socks4aCarriesTheHostName) {
     ProxyOptions options;
     options.kind = ProxyKind::Socks4;
     testsupport::TestProxy proxy(options);
     net::ProxyInfo info = proxyFor(2, proxy);
     const std::string byName = "localhost:" + std::to_string(target.port());
-    EXPECT_EQ(net::ProxyHelper::REFUSED, net::ProxyHelper::passProxy(info, byName, socket, ec));
-    EXPECT_TRUE(ec);
+    ASSERT_EQ(net::ProxyHelper::CONNECTED, net::ProxyHelper::passProxy(info, byName, socket, ec))
+        << ec.message();
     ASSERT_EQ(1u, proxy.requests().size());
-    EXPECT_EQ((Bytes{0x04, 0x01, portHi(), portLo(), 0xFF, 0xFF, 0xFF, 0xFF, 0x00}),
-              proxy.requests()[0]);
+    Bytes golden{0x04, 0x01, portHi(), portLo(), 0x00, 0x00, 0x00, 0x01, 0x00};
+    for (const char c : std::string("localhost")) {
+        golden.push_back(static_cast<unsigned char>(c));
+    }
+    golden.push_back(0x00);
+    EXPECT_EQ(golden, proxy.requests()[0]);
+    EXPECT_EQ(std::vector<std::string>{byName}, proxy.targets());
+    expectEcho("through socks4a");
+}
+
+TEST_F(ProxyHelperTest, Socks4CannotCarryIpv6OrBadNames) {
+    ProxyOptions options;
+    options.kind = ProxyKind::Socks4;
+    testsupport::TestProxy proxy(options);
+    for (const std::string& host :
+         std::vector<std::string>{"[::1]", "::1", "bad name", std::string(256, 'a')}) {
+        SCOPED_TRACE(host);
+        tcp::socket fresh(io);
+        error_code error;
+        EXPECT_EQ(net::ProxyHelper::REFUSED,
+                  net::ProxyHelper::passProxy(proxyFor(2, proxy), host + ":80", fresh, error));
+        EXPECT_EQ(sysError(EAFNOSUPPORT), error);
+        EXPECT_NE(std::string::npos, error.message().find("SOCKS4 cannot carry"))
+            << error.message();
+    }
+    EXPECT_EQ(0, proxy.connections());
 }
 
 // Bytes the target sends right behind the proxy's reply belong to the caller.
@@ -222,6 +251,51 @@ TEST_F(ProxyHelperTest, Socks5WithAuthenticationGoldenBytes) {
     expectEcho("authenticated");
 }
 
+TEST_F(ProxyHelperTest, Socks5CarriesHostNamesAndIpv6Addresses) {
+    ProxyOptions options;
+    options.kind = ProxyKind::Socks5;
+    testsupport::TestProxy proxy(options);
+    const std::string byName = "localhost:" + std::to_string(target.port());
+    ASSERT_EQ(net::ProxyHelper::CONNECTED,
+              net::ProxyHelper::passProxy(proxyFor(3, proxy), byName, socket, ec))
+        << ec.message();
+    auto requests = proxy.requests();
+    ASSERT_EQ(2u, requests.size());
+    Bytes golden{0x05, 0x01, 0x00, 0x03, 9};
+    for (const char c : std::string("localhost")) {
+        golden.push_back(static_cast<unsigned char>(c));
+    }
+    golden.push_back(portHi());
+    golden.push_back(portLo());
+    EXPECT_EQ(golden, requests[1]);
+    EXPECT_EQ(std::vector<std::string>{byName}, proxy.targets());
+    expectEcho("through socks5 by name");
+
+    // An IPv6 literal travels as one (this proxy has no IPv6 and says so).
+    tcp::socket fresh(io);
+    error_code error;
+    EXPECT_EQ(net::ProxyHelper::REFUSED,
+              net::ProxyHelper::passProxy(proxyFor(3, proxy), "[::1]:4660", fresh, error));
+    EXPECT_EQ(sysError(31826), error);
+    EXPECT_EQ("SOCKS5 proxy refused the connect request: reply 0x08, address type not supported",
+              error.message());
+    requests = proxy.requests();
+    ASSERT_EQ(4u, requests.size());
+    Bytes v6{0x05, 0x01, 0x00, 0x04};
+    v6.insert(v6.end(), 15, 0x00);
+    v6.push_back(0x01);
+    v6.push_back(0x12);
+    v6.push_back(0x34);
+    EXPECT_EQ(v6, requests[3]);
+
+    // A name the proxy cannot resolve.
+    tcp::socket third(io);
+    EXPECT_EQ(net::ProxyHelper::REFUSED,
+              net::ProxyHelper::passProxy(proxyFor(3, proxy), "nowhere.invalid:80", third, error));
+    EXPECT_EQ("SOCKS5 proxy refused the connect request: reply 0x04, host unreachable",
+              error.message());
+}
+
 TEST_F(ProxyHelperTest, Socks5CredentialsAreCutTo255Bytes) {
     ProxyOptions options;
     options.kind = ProxyKind::Socks5;
@@ -254,6 +328,8 @@ TEST_F(ProxyHelperTest, Socks5WrongPasswordIsAuthenticationRefused) {
     EXPECT_EQ(net::ProxyHelper::SOCKET_FAILURE,
               net::ProxyHelper::passProxy(info, targetText(), socket, ec));
     EXPECT_EQ(sysError(27526), ec);
+    EXPECT_EQ(27526, ec.value());
+    EXPECT_EQ("SOCKS5 proxy refused the user name and password (status 0x01)", ec.message());
 }
 
 TEST_F(ProxyHelperTest, Socks5RefusedConnectRequest) {
@@ -285,6 +361,14 @@ TEST_F(ProxyHelperTest, Socks5MethodNotOfferedIsRejected) {
         EXPECT_EQ(net::ProxyHelper::SOCKET_FAILURE,
                   net::ProxyHelper::passProxy(info, targetText(), fresh, error));
         EXPECT_EQ(sysError(EPROTO), error);
+        EXPECT_EQ(c.selected == 0xFF
+                      ? std::string("SOCKS5 proxy accepts none of the offered authentication "
+                                    "methods (") +
+                            (c.needCheck ? "user name/password" : "none") + "); reply 0xFF"
+                      : "SOCKS5 proxy chose authentication method 0x0" +
+                            std::to_string(c.selected) + ", which was not offered (0x0" +
+                            std::to_string(c.needCheck ? 2 : 0) + ")",
+                  error.message());
         EXPECT_EQ(1u, proxy.requests().size());  // nothing after the greeting
     }
 }
@@ -297,7 +381,7 @@ TEST_F(ProxyHelperTest, RefusalsOfEveryKind) {
         int error;  // 0: any non-zero value
     };
     const Case cases[] = {
-        {ProxyKind::Socks4, 2, net::ProxyHelper::REFUSED, 0},
+        {ProxyKind::Socks4, 2, net::ProxyHelper::REFUSED, 31825},
         {ProxyKind::Socks5, 3, net::ProxyHelper::REFUSED, 31826},
         {ProxyKind::Http, 1, net::ProxyHelper::REFUSED, 11130},
     };
@@ -318,6 +402,80 @@ TEST_F(ProxyHelperTest, RefusalsOfEveryKind) {
     }
 }
 
+// What the proxy said reaches the caller: the reply code and its meaning, or
+// the HTTP status line. The numeric codes stay.
+TEST_F(ProxyHelperTest, RefusalTextNamesWhatTheProxySaid) {
+    struct Case {
+        ProxyKind kind;
+        int type;
+        unsigned char code;
+        std::string httpReply;
+        int value;
+        std::string text;
+    };
+    const std::string socks5 = "SOCKS5 proxy refused the connect request: reply ";
+    const std::string socks4 = "SOCKS4 proxy refused the connect request: reply ";
+    const Case cases[] = {
+        {ProxyKind::Socks5, 3, 0x01, "", 31826, socks5 + "0x01, general SOCKS server failure"},
+        {ProxyKind::Socks5, 3, 0x02, "", 31826, socks5 + "0x02, connection not allowed by ruleset"},
+        {ProxyKind::Socks5, 3, 0x03, "", 31826, socks5 + "0x03, network unreachable"},
+        {ProxyKind::Socks5, 3, 0x04, "", 31826, socks5 + "0x04, host unreachable"},
+        {ProxyKind::Socks5, 3, 0x05, "", 31826, socks5 + "0x05, connection refused"},
+        {ProxyKind::Socks5, 3, 0x06, "", 31826, socks5 + "0x06, TTL expired"},
+        {ProxyKind::Socks5, 3, 0x07, "", 31826, socks5 + "0x07, command not supported"},
+        {ProxyKind::Socks5, 3, 0x08, "", 31826, socks5 + "0x08, address type not supported"},
+        {ProxyKind::Socks5, 3, 0x42, "", 31826, socks5 + "0x42, unassigned reply code"},
+        {ProxyKind::Socks4, 2, 0x5B, "", 31825, socks4 + "0x5B, request rejected or failed"},
+        {ProxyKind::Socks4, 2, 0x5C, "", 31825,
+         socks4 + "0x5C, request rejected: the proxy cannot reach the client's identd"},
+        {ProxyKind::Socks4, 2, 0x5D, "", 31825,
+         socks4 + "0x5D, request rejected: identd reports a different user id"},
+        {ProxyKind::Http, 1, 0, "HTTP/1.1 407 Proxy Authentication Required\r\n\r\n", 11130,
+         "HTTP proxy refused CONNECT: HTTP/1.1 407 Proxy Authentication Required"},
+        {ProxyKind::Http, 1, 0, "HTTP/1.0 502 Bad\x01Gateway\r\nVia: x\r\n\r\n", 11130,
+         "HTTP proxy refused CONNECT: HTTP/1.0 502 Bad?Gateway"},
+        {ProxyKind::Http, 1, 0, "\r\n\r\n", 11130, "HTTP proxy refused CONNECT: empty status line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ProxyOptions options;
+        options.kind = c.kind;
+        options.mode = ProxyMode::Refuse;
+        options.refuseCode = c.code;
+        if (!c.httpReply.empty()) {
+            options.httpRefusal = c.httpReply;
+        }
+        testsupport::TestProxy proxy(options);
+        tcp::socket fresh(io);
+        error_code error;
+        EXPECT_EQ(net::ProxyHelper::REFUSED,
+                  net::ProxyHelper::passProxy(proxyFor(c.type, proxy), targetText(), fresh, error));
+        EXPECT_EQ(sysError(c.value), error);
+        EXPECT_EQ(c.value, error.value());
+        EXPECT_EQ(c.text, error.message());
+    }
+}
+
+// A SOCKS4 proxy that answers "no" is not a proxy that is down.
+TEST_F(ProxyHelperTest, Socks4RefusalIsToldApartFromAProxyThatIsDown) {
+    ProxyOptions options;
+    options.kind = ProxyKind::Socks4;
+    options.mode = ProxyMode::Refuse;
+    testsupport::TestProxy proxy(options);
+    error_code refused;
+    EXPECT_EQ(net::ProxyHelper::REFUSED,
+              net::ProxyHelper::passProxy(proxyFor(2, proxy), targetText(), socket, refused));
+    net::ProxyInfo down = proxyFor(2, proxy);
+    down.proxyPort = closedPort();
+    tcp::socket other(io);
+    error_code unreachable;
+    EXPECT_EQ(net::ProxyHelper::SOCKET_FAILURE,
+              net::ProxyHelper::passProxy(down, targetText(), other, unreachable));
+    EXPECT_EQ(net::ProxyHelper::SOCKS4_REQUEST_REJECTED, refused.value());
+    EXPECT_EQ(ECONNREFUSED, unreachable.value());
+    EXPECT_NE(refused.message(), unreachable.message());
+}
+
 TEST_F(ProxyHelperTest, SilentProxyTimesOutWithinTheStepLimit) {
     const std::pair<ProxyKind, int> kinds[] = {
         {ProxyKind::Socks4, 2}, {ProxyKind::Socks5, 3}, {ProxyKind::Http, 1}};
@@ -335,6 +493,8 @@ TEST_F(ProxyHelperTest, SilentProxyTimesOutWithinTheStepLimit) {
             net::ProxyHelper::passProxy(proxyFor(kind.second, proxy), targetText(), fresh, error));
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(sysError(ETIMEDOUT), error);
+        EXPECT_NE(std::string::npos, error.message().find("sent no reply within 150 ms"))
+            << error.message();
         EXPECT_GE(took, std::chrono::milliseconds(140));
         EXPECT_LT(took, std::chrono::milliseconds(1500));
     }

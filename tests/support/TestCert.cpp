@@ -1,6 +1,7 @@
 #include "support/TestCert.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,14 +41,16 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
 }
 
 // `issuer` null: self-signed with `key`.
+// Valid from `fromSeconds` to `toSeconds` relative to now.
 X509* makeCert(const char* commonName, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey, bool isCa,
-               const char* san, long serial) {
+               const char* san, long serial, long fromSeconds = -3600,
+               long toSeconds = 7L * 24 * 3600) {
     X509* cert = X509_new();
     check(cert != nullptr, "X509_new");
     X509_set_version(cert, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 7L * 24 * 3600);
+    X509_gmtime_adj(X509_getm_notBefore(cert), fromSeconds);
+    X509_gmtime_adj(X509_getm_notAfter(cert), toSeconds);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
     X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
@@ -138,10 +141,21 @@ TestCert::TestCert() {
         writeCert(selfSignedCertFile(), self);
         writeKey(selfSignedKeyFile(), selfKey);
 
-        for (X509* c : {ca, server, wrong, other, self}) {
+        // Issued by the CA for the right names, but its time ended yesterday.
+        EVP_PKEY* expiredKey = newKey();
+        X509* expired = makeCert("localhost", expiredKey, ca, caKey, false, goodSan, 6,
+                                 -30L * 24 * 3600, -24L * 3600);
+        writeCert(expiredCertFile(), expired);
+        writeKey(expiredKeyFile(), expiredKey);
+
+        // Unreadable by its owner too: mode 000 (root reads it anyway).
+        writeKey(unreadableKeyFile(), serverKey);
+        ::chmod(unreadableKeyFile().c_str(), 0);
+
+        for (X509* c : {ca, server, wrong, other, self, expired}) {
             X509_free(c);
         }
-        for (EVP_PKEY* k : {caKey, serverKey, wrongKey, otherKey, selfKey}) {
+        for (EVP_PKEY* k : {caKey, serverKey, wrongKey, otherKey, selfKey, expiredKey}) {
             EVP_PKEY_free(k);
         }
         writeDhParams(dhFile());

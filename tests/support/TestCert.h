@@ -7,6 +7,8 @@
 // wrong.pem / wrong.key a certificate issued by the CA for other.invalid and 10.0.0.1 only
 // other_ca.pem          an unrelated CA that trusts none of the above
 // self.pem / self.key   a self-signed server certificate, SAN localhost and 127.0.0.1
+// expired.pem/.key      issued by the CA for localhost and 127.0.0.1, expired yesterday
+// unreadable.key        a copy of server.key with mode 000
 // dh.pem                DH parameters (ffdhe2048) for servers that want a DH file
 
 #include <string>
@@ -31,6 +33,9 @@ class TestCert {
     std::string otherCaFile() const { return m_dir + "/other_ca.pem"; }
     std::string selfSignedCertFile() const { return m_dir + "/self.pem"; }
     std::string selfSignedKeyFile() const { return m_dir + "/self.key"; }
+    std::string expiredCertFile() const { return m_dir + "/expired.pem"; }
+    std::string expiredKeyFile() const { return m_dir + "/expired.key"; }
+    std::string unreadableKeyFile() const { return m_dir + "/unreadable.key"; }
     std::string dhFile() const { return m_dir + "/dh.pem"; }
 
   private:

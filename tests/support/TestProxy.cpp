@@ -106,6 +106,25 @@ std::vector<std::vector<unsigned char>> TestProxy::requests() const {
     return m_requests;
 }
 
+std::vector<std::string> TestProxy::targets() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_targets;
+}
+
+void TestProxy::noteTarget(const std::string& target) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_targets.push_back(target);
+}
+
+std::string TestProxy::lookup(const std::string& name) const {
+    for (const auto& entry : m_options.names) {
+        if (entry.first == name) {
+            return entry.second;
+        }
+    }
+    return std::string();
+}
+
 void TestProxy::record(const unsigned char* data, std::size_t n) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.emplace_back(data, data + n);
@@ -201,12 +220,31 @@ bool TestProxy::socks4(int fd, std::string& host, unsigned short& port) {
     if (!readExact(fd, request.data(), 8)) {
         return false;
     }
-    unsigned char c = 1;
-    while (c != 0) {
-        if (!readExact(fd, &c, 1) || request.size() > 512) {
+    // The user id, then (SOCKS4a: address 0.0.0.x with x not 0) the host name,
+    // each ended by a NUL.
+    auto readText = [&](std::size_t& start) {
+        start = request.size();
+        unsigned char c = 1;
+        while (c != 0) {
+            if (!readExact(fd, &c, 1) || request.size() > 512) {
+                return false;
+            }
+            request.push_back(c);
+        }
+        return true;
+    };
+    std::size_t userStart = 0;
+    if (!readText(userStart)) {
+        return false;
+    }
+    const bool named = request[4] == 0 && request[5] == 0 && request[6] == 0 && request[7] != 0;
+    std::string name;
+    if (named) {
+        std::size_t nameStart = 0;
+        if (!readText(nameStart)) {
             return false;
         }
-        request.push_back(c);
+        name.assign(request.begin() + nameStart, request.end() - 1);
     }
     record(request.data(), request.size());
     if (m_options.mode == ProxyMode::Silent) {
@@ -214,17 +252,26 @@ bool TestProxy::socks4(int fd, std::string& host, unsigned short& port) {
         return false;
     }
     port = static_cast<unsigned short>(request[2] << 8 | request[3]);
-    char text[INET_ADDRSTRLEN] = {0};
-    ::inet_ntop(AF_INET, &request[4], text, sizeof(text));
-    host = text;
-    const int target = (m_options.mode == ProxyMode::Refuse || request[0] != 4 || request[1] != 1)
-                           ? -1
-                           : connectLoopback(host, port);
+    if (named) {
+        host = lookup(name);
+    } else {
+        char text[INET_ADDRSTRLEN] = {0};
+        ::inet_ntop(AF_INET, &request[4], text, sizeof(text));
+        host = text;
+    }
+    const int target =
+        (m_options.mode == ProxyMode::Refuse || request[0] != 4 || request[1] != 1 || host.empty())
+            ? -1
+            : connectLoopback(host, port);
     if (target < 0) {
-        const unsigned char refused[8] = {0x00, 0x5B, 0, 0, 0, 0, 0, 0};
+        const unsigned char code = m_options.mode == ProxyMode::Refuse && m_options.refuseCode != 0
+                                       ? m_options.refuseCode
+                                       : 0x5B;
+        const unsigned char refused[8] = {0x00, code, 0, 0, 0, 0, 0, 0};
         sendAll(fd, refused, sizeof(refused));
         return false;
     }
+    noteTarget((named ? name : host) + ":" + std::to_string(port));
     const std::vector<unsigned char> reply = withTail(
         {0x00, 0x5A, request[2], request[3], request[4], request[5], request[6], request[7]},
         m_options);
@@ -304,18 +351,33 @@ bool TestProxy::socks5(int fd, std::string& host, unsigned short& port) {
     }
     record(request.data(), request.size());
     int target = -1;
-    if (m_options.mode != ProxyMode::Refuse && request[3] == 0x01 && request[1] == 0x01) {
-        char text[INET_ADDRSTRLEN] = {0};
-        ::inet_ntop(AF_INET, &request[4], text, sizeof(text));
-        host = text;
-        port = static_cast<unsigned short>(request[8] << 8 | request[9]);
-        target = connectLoopback(host, port);
+    unsigned char code = 0x05;
+    std::string named;
+    if (m_options.mode == ProxyMode::Refuse) {
+        code = m_options.refuseCode != 0 ? m_options.refuseCode : 0x05;
+    } else if (request[1] != 0x01) {
+        code = 0x07;  // command not supported
+    } else if (request[3] == 0x01 || request[3] == 0x03) {
+        port = static_cast<unsigned short>(request[request.size() - 2] << 8 | request.back());
+        if (request[3] == 0x01) {
+            char text[INET_ADDRSTRLEN] = {0};
+            ::inet_ntop(AF_INET, &request[4], text, sizeof(text));
+            host = text;
+        } else {
+            named.assign(request.begin() + 5, request.end() - 2);
+            host = lookup(named);
+        }
+        target = host.empty() ? -1 : connectLoopback(host, port);
+        code = host.empty() ? 0x04 : 0x05;
+    } else {
+        code = 0x08;  // address type not supported (this proxy has no IPv6)
     }
     if (target < 0) {
-        const unsigned char refused[10] = {0x05, 0x05, 0x00, 0x01, 0, 0, 0, 0, 0, 0};
+        const unsigned char refused[10] = {0x05, code, 0x00, 0x01, 0, 0, 0, 0, 0, 0};
         sendAll(fd, refused, sizeof(refused));
         return false;
     }
+    noteTarget((named.empty() ? host : named) + ":" + std::to_string(port));
     std::vector<unsigned char> reply{0x05, 0x00, 0x00, m_options.socks5BoundAtyp};
     if (m_options.socks5BoundAtyp == 0x03) {
         const std::string name = "bound.proxy.test";
@@ -363,14 +425,16 @@ bool TestProxy::http(int fd, std::string& host, unsigned short& port) {
         if (end != std::string::npos && colon != std::string::npos) {
             host = authority.substr(0, colon);
             port = static_cast<unsigned short>(std::atoi(authority.c_str() + colon + 1));
-            target = connectLoopback(host, port);
+            const std::string known = lookup(host);
+            target = connectLoopback(known.empty() ? host : known, port);
         }
     }
     if (target < 0) {
-        const std::string refused = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n";
+        const std::string& refused = m_options.httpRefusal;
         sendAll(fd, refused.data(), refused.size());
         return false;
     }
+    noteTarget(host + ":" + std::to_string(port));
     const std::string& head = m_options.httpReply;
     std::vector<unsigned char> reply =
         withTail(std::vector<unsigned char>(head.begin(), head.end()), m_options);

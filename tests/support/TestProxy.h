@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -16,7 +17,7 @@ enum class ProxyKind { Socks4, Socks5, Http };
 
 enum class ProxyMode {
     Grant,     // connect to the target and relay
-    Refuse,    // SOCKS4 0x5B, SOCKS5 reply 0x05 (refused), HTTP 403
+    Refuse,    // SOCKS4 0x5B, SOCKS5 reply 0x05 (refused), HTTP 403 (see refuseCode)
     Silent,    // read the first message, then say nothing
     Oversize,  // SOCKS: grant followed by 300 junk bytes in one write;
                // HTTP: a status line and 20 KiB of header without the blank line
@@ -37,6 +38,14 @@ struct ProxyOptions {
     std::string httpReply = "HTTP/1.1 200 Connection established\r\n\r\n";
     // Sent in the same write as the grant reply, ahead of the target's bytes.
     std::string tunnelPreamble;
+    // Refuse: the SOCKS reply code in place of the default (0 keeps 0x5B / 0x05);
+    // HTTP: the whole reply header in place of the 403.
+    unsigned char refuseCode = 0;
+    std::string httpRefusal = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n";
+    // Host names a SOCKS4a or SOCKS5 domain-name request may ask for, and the
+    // IPv4 address each stands for; any other name is refused (SOCKS4 0x5B,
+    // SOCKS5 0x04 host unreachable). The proxy never asks the system resolver.
+    std::vector<std::pair<std::string, std::string>> names = {{"localhost", "127.0.0.1"}};
 };
 
 class TestProxy {
@@ -49,6 +58,9 @@ class TestProxy {
     unsigned short port() const { return m_port; }
     // Every negotiation message received so far, in order of arrival.
     std::vector<std::vector<unsigned char>> requests() const;
+    // The targets of granted requests, "host:port" as the client named them
+    // (a name stays a name).
+    std::vector<std::string> targets() const;
     int connections() const { return m_connections.load(); }
     void stop();
 
@@ -59,6 +71,9 @@ class TestProxy {
     bool socks5(int fd, std::string& host, unsigned short& port);
     bool http(int fd, std::string& host, unsigned short& port);
     bool readExact(int fd, unsigned char* out, std::size_t n);
+    // The address a requested name stands for; empty when it is not known.
+    std::string lookup(const std::string& name) const;
+    void noteTarget(const std::string& target);
     void record(const unsigned char* data, std::size_t n);
     void holdSilent(int fd);
     void relay(int client, int target);
@@ -70,6 +85,7 @@ class TestProxy {
     std::atomic<int> m_connections{0};
     mutable std::mutex m_mutex;
     std::vector<std::vector<unsigned char>> m_requests;
+    std::vector<std::string> m_targets;
     std::vector<int> m_fds;
     std::vector<std::thread> m_workers;
     std::thread m_acceptor;

@@ -240,6 +240,10 @@ void NetClient::startConnectAsync() {
     boost::shared_ptr<NetClient> self = shared_from_this();
     boost::system::error_code code;
     try {
+        // The socket kind (createConnection), the server and the proxy of one
+        // attempt come from one set of settings: a concurrent setConfig takes
+        // this mutex for all of its changes.
+        std::unique_lock<std::recursive_mutex> settings(m_mutex);
         boost::shared_ptr<NetConnection> conn = createConnection();
         std::string host;
         unsigned short port = 0;
@@ -251,12 +255,9 @@ void NetClient::startConnectAsync() {
             });
             return;
         }
+        const ProxyInfo proxy = m_proxyInfo;
+        settings.unlock();
         conn->setNetManager(self);
-        ProxyInfo proxy;
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_mutex);
-            proxy = m_proxyInfo;
-        }
         conn->async_connect(proxy, host, port, [self, conn](const boost::system::error_code& ec) {
             self->handleConnect(ec, conn);
         });
@@ -279,6 +280,10 @@ void NetClient::startConnectSync() {
     boost::shared_ptr<NetClient> self = shared_from_this();
     boost::system::error_code code;
     try {
+        // The socket kind (createConnection), the server and the proxy of one
+        // attempt come from one set of settings: a concurrent setConfig takes
+        // this mutex for all of its changes.
+        std::unique_lock<std::recursive_mutex> settings(m_mutex);
         boost::shared_ptr<NetConnection> conn = createConnection();
         std::string host;
         unsigned short port = 0;
@@ -290,12 +295,9 @@ void NetClient::startConnectSync() {
             });
             return;
         }
+        const ProxyInfo proxy = m_proxyInfo;
+        settings.unlock();
         conn->setNetManager(self);
-        ProxyInfo proxy;
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_mutex);
-            proxy = m_proxyInfo;
-        }
         boost::system::error_code ec;
         conn->connect(proxy, host, port, ec);
         if (ec) {

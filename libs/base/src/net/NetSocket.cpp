@@ -16,6 +16,7 @@
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 
+#include "libs/base/src/net/NetErrorText.h"
 #include "utils/qzLog.h"
 #include "utils/strings.h"
 
@@ -47,9 +48,34 @@ std::string bareHost(const std::string& host) {
 void negotiate(ProxyInfo& proxy, const std::string& host, int port, tcp::socket& socket,
                error_code& ec, int& result) {
     result = ProxyHelper::passProxy(proxy, targetText(host, port), socket, ec);
-    if (result == ProxyHelper::TIMED_OUT) {
+    // The negotiation's own time-out error already says which proxy kept silent.
+    if (result == ProxyHelper::TIMED_OUT && ec != sysError(ETIMEDOUT)) {
         ec = sysError(ETIMEDOUT);
     }
+}
+
+// Why a client handshake failed, in words a host can act on: the certificate
+// check's own reason (expired, self-signed, unknown issuer, name mismatch), the
+// time-out, or the TLS library's error. The code itself is kept.
+error_code explainHandshake(SSL* ssl, const error_code& ec, const std::string& peer,
+                            const std::string& expectedName, std::chrono::milliseconds timeout) {
+    if (!ec) {
+        return ec;
+    }
+    std::string why;
+    const long verify = SSL_get_verify_result(ssl);
+    if (ec == sysError(ETIMEDOUT)) {
+        why = "timed out after " + std::to_string(timeout.count()) + " ms";
+    } else if (verify != X509_V_OK) {
+        why = std::string("certificate verify failed: ") + X509_verify_cert_error_string(verify);
+        if ((verify == X509_V_ERR_HOSTNAME_MISMATCH || verify == X509_V_ERR_IP_ADDRESS_MISMATCH) &&
+            !expectedName.empty()) {
+            why += " (the certificate does not name \"" + expectedName + "\")";
+        }
+    } else {
+        why = ec.message();
+    }
+    return withText(ec, "TLS handshake with " + peer + " failed: " + why);
 }
 
 bool portInRange(int port) {
@@ -189,9 +215,11 @@ void SSLSocket::setHandshakeTimeout(std::chrono::milliseconds timeout) {
     m_handshakeTimeout = timeout.count() > 0 ? timeout : kDefaultHandshakeTimeout;
 }
 
-void SSLSocket::prepareClientHandshake(const std::string& host) {
+void SSLSocket::prepareClientHandshake(const std::string& host, int port) {
     SSL* ssl = m_stream->native_handle();
     const std::string name = bareHost(host);
+    m_peer = targetText(host, port);
+    m_expectedName = m_verifyHostName ? name : std::string();
     const bool numeric = utils::isIpAddress(name);
     // Server name indication is for names only, never for address literals.
     if (!numeric && !name.empty()) {
@@ -243,10 +271,12 @@ void SSLSocket::connect(ProxyInfo& proxy, const std::string& host, int port,
     if (result != ProxyHelper::CONNECTED) {
         return;
     }
-    prepareClientHandshake(host);
+    prepareClientHandshake(host, port);
     syncClientHandshake(ec);
     if (ec) {
-        QZ_LOG_INFO("[net] tls handshake with {0}:{1} failed: {2}", host, port, ec.message());
+        ec = explainHandshake(m_stream->native_handle(), ec, m_peer, m_expectedName,
+                              m_handshakeTimeout);
+        QZ_LOG_WARN("[net] {0}", ec.message());
     }
 }
 
@@ -260,7 +290,7 @@ void SSLSocket::async_connect(ProxyInfo& proxy, const std::string& host, int por
             handler(ec);
             return;
         }
-        prepareClientHandshake(host);
+        prepareClientHandshake(host, port);
         doAfterConnect(handler);
         return;
     }
@@ -270,7 +300,7 @@ void SSLSocket::async_connect(ProxyInfo& proxy, const std::string& host, int por
         }
         boost::shared_ptr<SSLSocket> self =
             boost::static_pointer_cast<SSLSocket>(shared_from_this());
-        prepareClientHandshake(host);
+        prepareClientHandshake(host, port);
         if (utils::isIpAddress(bareHost(host))) {
             const tcp::endpoint peer(boost::asio::ip::make_address(bareHost(host)),
                                      static_cast<unsigned short>(port));
@@ -325,11 +355,16 @@ void SSLSocket::doAfterConnect(ConnectHandler handler) {
 }
 
 void SSLSocket::handleShake(const boost::system::error_code& ec, ConnectHandler handler) {
-    if (ec) {
-        error_code ignored;
-        getSocket().close(ignored);
+    if (!ec) {
+        handler(ec);
+        return;
     }
-    handler(ec);
+    const error_code explained =
+        explainHandshake(m_stream->native_handle(), ec, m_peer, m_expectedName, m_handshakeTimeout);
+    QZ_LOG_WARN("[net] {0}", explained.message());
+    error_code ignored;
+    getSocket().close(ignored);
+    handler(explained);
 }
 
 void SSLSocket::serviceDoAfterConnect(ConnectHandler handler) {

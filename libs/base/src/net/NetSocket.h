@@ -42,6 +42,9 @@ class NetSocket : public boost::enable_shared_from_this<NetSocket> {
     // before this returns; without one the handler runs on the I/O service.
     virtual void async_connect(ProxyInfo& proxy, const std::string& host, int port,
                                ConnectHandler handler) = 0;
+    // Failures carry their explanation in message(): what a proxy answered, why a
+    // certificate was not accepted. The codes are those of the socket, the proxy
+    // negotiation or the TLS library.
     virtual void connect(ProxyInfo& proxy, const std::string& host, int port,
                          boost::system::error_code& ec) = 0;
     // Writes every byte or throws boost::system::system_error.
@@ -153,6 +156,7 @@ class SSLSocket : public TSocket<SslStream> {
                             ConnectHandler handler);
     void handleConnect(const boost::system::error_code& ec, ConnectHandler handler);
     void doAfterConnect(ConnectHandler handler);
+    // A failure is handed on with its reason in message() (see explainHandshake).
     void handleShake(const boost::system::error_code& ec, ConnectHandler handler);
     // Server role. The buffered form hands bytes already read from the peer to
     // the TLS layer as the start of the handshake.
@@ -162,11 +166,14 @@ class SSLSocket : public TSocket<SslStream> {
 
   private:
     // SNI and the host name the certificate must match, before a client handshake.
-    void prepareClientHandshake(const std::string& host);
+    void prepareClientHandshake(const std::string& host, int port);
     void syncClientHandshake(boost::system::error_code& ec);
 
     SslContextPtr m_context;
     bool m_verifyHostName = true;
+    // For the error text of a failed client handshake.
+    std::string m_peer;
+    std::string m_expectedName;
     std::chrono::milliseconds m_handshakeTimeout = kDefaultHandshakeTimeout;
 };
 

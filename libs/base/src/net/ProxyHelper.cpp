@@ -10,6 +10,7 @@
 
 #include <boost/asio/write.hpp>
 
+#include "libs/base/src/net/NetErrorText.h"
 #include "utils/qzLog.h"
 #include "utils/stream.h"
 #include "utils/strings.h"
@@ -108,12 +109,98 @@ bool sendAll(tcp::socket& socket, const void* data, std::size_t length, error_co
     return !ec;
 }
 
-// Dotted IPv4 text with the conventions of inet_addr: anything else gives 255.255.255.255.
-void putIpv4(const std::string& host, std::vector<unsigned char>& out) {
-    const in_addr_t address = ::inet_addr(host.c_str());
-    unsigned char bytes[4];
-    std::memcpy(bytes, &address, 4);
-    out.insert(out.end(), bytes, bytes + 4);
+// The target's host as the SOCKS request carries it.
+struct TargetHost {
+    enum Kind { IPV4, IPV6, NAME } kind = NAME;
+    unsigned char address[16] = {0};
+    std::string name;
+};
+
+// Dotted IPv4 text in any form inet_aton takes, an IPv6 literal (with or
+// without brackets), or else a name the proxy is asked to resolve.
+TargetHost classifyHost(const std::string& host) {
+    TargetHost target;
+    in_addr v4;
+    if (::inet_aton(host.c_str(), &v4) != 0) {
+        target.kind = TargetHost::IPV4;
+        std::memcpy(target.address, &v4, 4);
+        return target;
+    }
+    std::string bare = host;
+    if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']') {
+        bare = bare.substr(1, bare.size() - 2);
+    }
+    in6_addr v6;
+    if (::inet_pton(AF_INET6, bare.c_str(), &v6) == 1) {
+        target.kind = TargetHost::IPV6;
+        std::memcpy(target.address, &v6, 16);
+        return target;
+    }
+    target.name = host;
+    return target;
+}
+
+// A name for the proxy to resolve: 1 to 255 bytes, no control characters or
+// spaces (SOCKS4a ends it with a NUL, SOCKS5 prefixes its length).
+bool usableName(const std::string& name) {
+    if (name.empty() || name.size() > 255) {
+        return false;
+    }
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string hexByte(unsigned char value) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text = "0x";
+    text.push_back(digits[value >> 4]);
+    text.push_back(digits[value & 0x0F]);
+    return text;
+}
+
+const char* socks4Meaning(unsigned char code) {
+    switch (code) {
+        case 0x5A:
+            return "request granted";
+        case 0x5B:
+            return "request rejected or failed";
+        case 0x5C:
+            return "request rejected: the proxy cannot reach the client's identd";
+        case 0x5D:
+            return "request rejected: identd reports a different user id";
+        default:
+            return "unknown reply code";
+    }
+}
+
+const char* socks5Meaning(unsigned char code) {
+    switch (code) {
+        case 0x00:
+            return "succeeded";
+        case 0x01:
+            return "general SOCKS server failure";
+        case 0x02:
+            return "connection not allowed by ruleset";
+        case 0x03:
+            return "network unreachable";
+        case 0x04:
+            return "host unreachable";
+        case 0x05:
+            return "connection refused";
+        case 0x06:
+            return "TTL expired";
+        case 0x07:
+            return "command not supported";
+        case 0x08:
+            return "address type not supported";
+        default:
+            return "unassigned reply code";
+    }
 }
 
 void putPort(unsigned short port, std::vector<unsigned char>& out) {
@@ -121,24 +208,71 @@ void putPort(unsigned short port, std::vector<unsigned char>& out) {
     out.push_back(static_cast<unsigned char>(port & 0xFF));
 }
 
-int timedOut(error_code& ec) {
-    ec = sysError(ETIMEDOUT);
+const char* proxyName(int type) {
+    switch (type) {
+        case ProxyInfo::HTTP:
+            return "HTTP";
+        case ProxyInfo::SOCKS4:
+            return "SOCKS4";
+        case ProxyInfo::SOCKS5:
+            return "SOCKS5";
+        default:
+            return "no";
+    }
+}
+
+std::string proxyAddress(const ProxyInfo& proxy) {
+    return printableText(proxy.proxyIp, 255) + ":" + std::to_string(proxy.proxyPort);
+}
+
+int timedOut(const ProxyInfo& proxy, error_code& ec) {
+    ec = withText(sysError(ETIMEDOUT), std::string(proxyName(proxy.proxyType)) + " proxy " +
+                                           proxyAddress(proxy) + " sent no reply within " +
+                                           std::to_string(proxy.stepTimeoutMs) + " ms");
     return ProxyHelper::TIMED_OUT;
+}
+
+// A proxy that cannot be reached is told apart from one that refuses: the
+// error keeps the socket's code and names the proxy.
+bool reachProxy(const ProxyInfo& proxy, tcp::socket& socket, error_code& ec) {
+    if (connectSocket(proxy.proxyIp, proxy.proxyPort, socket, ec)) {
+        return true;
+    }
+    ec = withText(ec, "cannot reach the " + std::string(proxyName(proxy.proxyType)) + " proxy " +
+                          proxyAddress(proxy) + ": " + ec.message());
+    return false;
 }
 
 int sock4Proxy(const ProxyInfo& proxy, const std::string& target, tcp::socket& socket,
                error_code& ec) {
-    if (!connectSocket(proxy.proxyIp, proxy.proxyPort, socket, ec)) {
-        return ProxyHelper::SOCKET_FAILURE;
-    }
     std::string host;
     unsigned short port = 0;
     utils::getIpPort(target, host, port);
+    const TargetHost where = classifyHost(host);
+    // SOCKS4 has no room for an IPv6 address; a name goes in the 4a form.
+    if (where.kind == TargetHost::IPV6 ||
+        (where.kind == TargetHost::NAME && !usableName(where.name))) {
+        ec = withText(sysError(EAFNOSUPPORT),
+                      "SOCKS4 cannot carry the target host \"" + printableText(host) + "\"");
+        return ProxyHelper::REFUSED;
+    }
+    if (!reachProxy(proxy, socket, ec)) {
+        return ProxyHelper::SOCKET_FAILURE;
+    }
 
     std::vector<unsigned char> request{0x04, 0x01};
     putPort(port, request);
-    putIpv4(host, request);
-    request.push_back(0x00);  // empty user id
+    if (where.kind == TargetHost::IPV4) {
+        request.insert(request.end(), where.address, where.address + 4);
+        request.push_back(0x00);  // empty user id
+    } else {
+        // 0.0.0.x (x not 0) tells a SOCKS4a proxy that the name follows the user id.
+        const unsigned char marker[4] = {0x00, 0x00, 0x00, 0x01};
+        request.insert(request.end(), marker, marker + 4);
+        request.push_back(0x00);  // empty user id
+        request.insert(request.end(), where.name.begin(), where.name.end());
+        request.push_back(0x00);
+    }
     if (!sendAll(socket, request.data(), request.size(), ec)) {
         return ProxyHelper::SOCKET_FAILURE;
     }
@@ -147,18 +281,25 @@ int sock4Proxy(const ProxyInfo& proxy, const std::string& target, tcp::socket& s
     unsigned char reply[8];
     WaitResult waited = readExact(socket, reply, 2, proxy.stepTimeoutMs, ec);
     if (waited == WAIT_TIMEOUT) {
-        return timedOut(ec);
+        return timedOut(proxy, ec);
     }
     if (waited == WAIT_ERROR) {
         return ProxyHelper::SOCKET_FAILURE;
     }
-    if (reply[0] != 0x00 || reply[1] != 0x5A) {
-        ec = sysError(ECONNREFUSED);
+    if (reply[0] != 0x00) {
+        ec = withText(sysError(EPROTO),
+                      "not a SOCKS4 reply (version byte " + hexByte(reply[0]) + ", expected 0x00)");
+        return ProxyHelper::REFUSED;
+    }
+    if (reply[1] != 0x5A) {
+        ec = withText(sysError(ProxyHelper::SOCKS4_REQUEST_REJECTED),
+                      std::string("SOCKS4 proxy refused the connect request: reply ") +
+                          hexByte(reply[1]) + ", " + socks4Meaning(reply[1]));
         return ProxyHelper::REFUSED;
     }
     waited = readExact(socket, reply + 2, 6, proxy.stepTimeoutMs, ec);
     if (waited == WAIT_TIMEOUT) {
-        return timedOut(ec);
+        return timedOut(proxy, ec);
     }
     if (waited == WAIT_ERROR) {
         return ProxyHelper::SOCKET_FAILURE;
@@ -168,7 +309,16 @@ int sock4Proxy(const ProxyInfo& proxy, const std::string& target, tcp::socket& s
 
 int sock5Proxy(const ProxyInfo& proxy, const std::string& target, tcp::socket& socket,
                error_code& ec) {
-    if (!connectSocket(proxy.proxyIp, proxy.proxyPort, socket, ec)) {
+    std::string host;
+    unsigned short port = 0;
+    utils::getIpPort(target, host, port);
+    const TargetHost where = classifyHost(host);
+    if (where.kind == TargetHost::NAME && !usableName(where.name)) {
+        ec = withText(sysError(EINVAL),
+                      "SOCKS5 cannot carry the target host \"" + printableText(host) + "\"");
+        return ProxyHelper::REFUSED;
+    }
+    if (!reachProxy(proxy, socket, ec)) {
         return ProxyHelper::SOCKET_FAILURE;
     }
     const unsigned char method = proxy.proxyNeedCheck ? 0x02 : 0x00;
@@ -179,14 +329,25 @@ int sock5Proxy(const ProxyInfo& proxy, const std::string& target, tcp::socket& s
     unsigned char reply[2];
     WaitResult waited = readExact(socket, reply, 2, proxy.stepTimeoutMs, ec);
     if (waited == WAIT_TIMEOUT) {
-        return timedOut(ec);
+        return timedOut(proxy, ec);
     }
     if (waited == WAIT_ERROR) {
         return ProxyHelper::SOCKET_FAILURE;
     }
     // A proxy that picks a method we did not offer is not speaking SOCKS5 with us.
-    if (reply[0] != 0x05 || reply[1] != method) {
-        ec = sysError(EPROTO);
+    if (reply[0] != 0x05) {
+        ec = withText(sysError(EPROTO),
+                      "not a SOCKS5 reply (version byte " + hexByte(reply[0]) + ", expected 0x05)");
+        return ProxyHelper::SOCKET_FAILURE;
+    }
+    if (reply[1] != method) {
+        ec = withText(sysError(EPROTO),
+                      reply[1] == 0xFF
+                          ? "SOCKS5 proxy accepts none of the offered authentication methods (" +
+                                std::string(method == 0x02 ? "user name/password" : "none") +
+                                "); reply 0xFF"
+                          : "SOCKS5 proxy chose authentication method " + hexByte(reply[1]) +
+                                ", which was not offered (" + hexByte(method) + ")");
         return ProxyHelper::SOCKET_FAILURE;
     }
 
@@ -207,22 +368,36 @@ int sock5Proxy(const ProxyInfo& proxy, const std::string& target, tcp::socket& s
         }
         waited = readExact(socket, reply, 2, proxy.stepTimeoutMs, ec);
         if (waited == WAIT_TIMEOUT) {
-            return timedOut(ec);
+            return timedOut(proxy, ec);
         }
         if (waited == WAIT_ERROR) {
             return ProxyHelper::SOCKET_FAILURE;
         }
         if (reply[0] != 0x01 || reply[1] != 0x00) {
-            ec = sysError(ProxyHelper::SOCKS5_AUTH_REFUSED);
+            ec = withText(sysError(ProxyHelper::SOCKS5_AUTH_REFUSED),
+                          "SOCKS5 proxy refused the user name and password (status " +
+                              hexByte(reply[1]) + ")");
             return ProxyHelper::SOCKET_FAILURE;
         }
     }
 
-    std::string host;
-    unsigned short port = 0;
-    utils::getIpPort(target, host, port);
-    std::vector<unsigned char> request{0x05, 0x01, 0x00, 0x01};
-    putIpv4(host, request);
+    std::vector<unsigned char> request{0x05, 0x01, 0x00};
+    switch (where.kind) {
+        case TargetHost::IPV4:
+            request.push_back(0x01);
+            request.insert(request.end(), where.address, where.address + 4);
+            break;
+        case TargetHost::IPV6:
+            request.push_back(0x04);
+            request.insert(request.end(), where.address, where.address + 16);
+            break;
+        case TargetHost::NAME:
+            // The proxy resolves the name: the client may not even see its DNS.
+            request.push_back(0x03);
+            request.push_back(static_cast<unsigned char>(where.name.size()));
+            request.insert(request.end(), where.name.begin(), where.name.end());
+            break;
+    }
     putPort(port, request);
     if (!sendAll(socket, request.data(), request.size(), ec)) {
         return ProxyHelper::REFUSED;
@@ -233,13 +408,18 @@ int sock5Proxy(const ProxyInfo& proxy, const std::string& target, tcp::socket& s
     unsigned char head[4];
     waited = readExact(socket, head, 2, proxy.stepTimeoutMs, ec);
     if (waited == WAIT_TIMEOUT) {
-        return timedOut(ec);
+        return timedOut(proxy, ec);
     }
     if (waited == WAIT_ERROR) {
         return ProxyHelper::REFUSED;
     }
     if (head[0] != 0x05 || head[1] != 0x00) {
-        ec = sysError(ProxyHelper::SOCKS5_CONNECT_REFUSED);
+        ec = withText(sysError(ProxyHelper::SOCKS5_CONNECT_REFUSED),
+                      head[0] != 0x05 ? "not a SOCKS5 reply (version byte " + hexByte(head[0]) +
+                                            ", expected 0x05)"
+                                      : std::string("SOCKS5 proxy refused the connect request: "
+                                                    "reply ") +
+                                            hexByte(head[1]) + ", " + socks5Meaning(head[1]));
         return ProxyHelper::REFUSED;
     }
     waited = readExact(socket, head + 2, 2, proxy.stepTimeoutMs, ec);
@@ -259,7 +439,9 @@ int sock5Proxy(const ProxyInfo& proxy, const std::string& target, tcp::socket& s
                 break;
             }
             default:
-                ec = sysError(EPROTO);
+                ec = withText(
+                    sysError(EPROTO),
+                    "SOCKS5 proxy's reply has the unknown address type " + hexByte(head[3]));
                 return ProxyHelper::REFUSED;
         }
     }
@@ -268,7 +450,7 @@ int sock5Proxy(const ProxyInfo& proxy, const std::string& target, tcp::socket& s
         waited = readExact(socket, bound, rest, proxy.stepTimeoutMs, ec);
     }
     if (waited == WAIT_TIMEOUT) {
-        return timedOut(ec);
+        return timedOut(proxy, ec);
     }
     if (waited == WAIT_ERROR) {
         return ProxyHelper::REFUSED;
@@ -302,11 +484,12 @@ int httpProxy(const ProxyInfo& proxy, const std::string& target, tcp::socket& so
     for (const char c : target) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u <= 0x20 || u == 0x7F) {
-            ec = sysError(EINVAL);
+            ec = withText(sysError(EINVAL), "the target \"" + printableText(target) +
+                                                "\" cannot go into an HTTP CONNECT request");
             return ProxyHelper::REFUSED;
         }
     }
-    if (!connectSocket(proxy.proxyIp, proxy.proxyPort, socket, ec)) {
+    if (!reachProxy(proxy, socket, ec)) {
         return ProxyHelper::SOCKET_FAILURE;
     }
     std::string request = "CONNECT " + target + " HTTP/1.1\r\n";
@@ -333,12 +516,13 @@ int httpProxy(const ProxyInfo& proxy, const std::string& target, tcp::socket& so
         std::chrono::steady_clock::now() + std::chrono::milliseconds(proxy.stepTimeoutMs);
     while (header.size() < 4 || header.compare(header.size() - 4, 4, "\r\n\r\n") != 0) {
         if (header.size() >= kMaxHttpReplyHeader) {
-            ec = sysError(EMSGSIZE);
+            ec = withText(sysError(EMSGSIZE), "HTTP proxy's reply header exceeds " +
+                                                  std::to_string(kMaxHttpReplyHeader) + " bytes");
             return ProxyHelper::REFUSED;
         }
         const WaitResult waited = waitReadable(socket, deadline, ec);
         if (waited == WAIT_TIMEOUT) {
-            return timedOut(ec);
+            return timedOut(proxy, ec);
         }
         if (waited == WAIT_ERROR) {
             return ProxyHelper::REFUSED;
@@ -351,23 +535,13 @@ int httpProxy(const ProxyInfo& proxy, const std::string& target, tcp::socket& so
         header.push_back(c);
     }
     if (!isStatus200(header)) {
-        ec = sysError(ProxyHelper::HTTP_NOT_200);
+        const std::string line = header.substr(0, header.find_first_of("\r\n"));
+        ec = withText(sysError(ProxyHelper::HTTP_NOT_200),
+                      line.empty() ? std::string("HTTP proxy refused CONNECT: empty status line")
+                                   : "HTTP proxy refused CONNECT: " + printableText(line));
         return ProxyHelper::REFUSED;
     }
     return ProxyHelper::CONNECTED;
-}
-
-const char* proxyName(int type) {
-    switch (type) {
-        case ProxyInfo::HTTP:
-            return "http";
-        case ProxyInfo::SOCKS4:
-            return "socks4";
-        case ProxyInfo::SOCKS5:
-            return "socks5";
-        default:
-            return "none";
-    }
 }
 
 }  // namespace
@@ -394,7 +568,9 @@ int ProxyHelper::passProxy(const ProxyInfo& proxy, const std::string& target,
             result = sock5Proxy(proxy, target, socket, ec);
             break;
         default:
-            ec = sysError(EOPNOTSUPP);
+            ec = withText(sysError(EOPNOTSUPP), "unknown proxy type " +
+                                                    std::to_string(proxy.proxyType) +
+                                                    " (0 none, 1 HTTP, 2 SOCKS4, 3 SOCKS5)");
             QZ_LOG_ERROR("[net] unknown proxy type {0}", proxy.proxyType);
             return BAD_PROXY_TYPE;
     }
@@ -402,7 +578,14 @@ int ProxyHelper::passProxy(const ProxyInfo& proxy, const std::string& target,
         if (!ec) {
             ec = sysError(ECONNABORTED);
         }
-        QZ_LOG_INFO("[net] connect {0} via {1} proxy {2}:{3} failed, result {4}, error {5}:{6}",
+        if (proxy.proxyType != ProxyInfo::NONE) {
+            // Errors not explained above (a proxy that hangs up instead of
+            // replying, a failed send) at least say which proxy it was.
+            ec = withText(ec, std::string(proxyName(proxy.proxyType)) + " proxy " +
+                                  proxyAddress(proxy) + ": " + ec.message());
+        }
+        // At warning level: the text is what the proxy said and what the host sees.
+        QZ_LOG_WARN("[net] connect {0} via {1} proxy {2}:{3} failed, result {4}, error {5}: {6}",
                     target, proxyName(proxy.proxyType), proxy.proxyIp, proxy.proxyPort, result,
                     ec.value(), ec.message());
     }

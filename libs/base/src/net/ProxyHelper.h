@@ -38,16 +38,24 @@ class ProxyHelper {
         BAD_PROXY_TYPE = 4,
     };
 
-    // Error values of the negotiation itself (system category).
+    // Error values of the negotiation itself (system category). Their message()
+    // says what the proxy answered: the SOCKS reply code and its meaning, or the
+    // HTTP status line.
     enum {
         SOCKS5_AUTH_REFUSED = 27526,
         SOCKS5_CONNECT_REFUSED = 31826,
         HTTP_NOT_200 = 11130,
+        // A SOCKS4 proxy that answered and refused; a proxy that cannot be
+        // reached gives the socket's own error (ECONNREFUSED, ...) instead.
+        SOCKS4_REQUEST_REJECTED = 31825,
     };
 
-    // `target` is "host:port". On results 1, 2 and 4 `ec` holds a non-zero value,
-    // on result 3 the time-out error. Nothing is closed here: after a failure the
-    // socket may still be connected to the proxy.
+    // `target` is "host:port"; the host may be a name: SOCKS5 sends it as a
+    // domain name, SOCKS4 in the 4a form, HTTP in the request line, so the
+    // proxy resolves it. On results 1, 2 and 4 `ec` holds a non-zero value, on
+    // result 3 the time-out error; every failure's message() explains itself.
+    // Nothing is closed here: after a failure the socket may still be connected
+    // to the proxy.
     static int passProxy(const ProxyInfo& proxy, const std::string& target,
                          boost::asio::ip::tcp::socket& socket, boost::system::error_code& ec);
 };

@@ -2,7 +2,9 @@
 
 #include <openssl/x509.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/post.hpp>
@@ -14,6 +16,7 @@
 
 #include "libs/base/src/net/IoserviceResult.h"
 #include "libs/base/src/net/NetConnection.h"
+#include "libs/base/src/net/NetErrorText.h"
 #include "libs/base/src/net/NetPackageAlloc.h"
 #include "libs/base/src/net/NetSocket.h"
 #include "libs/base/src/net/RPCConnection.h"
@@ -39,6 +42,20 @@ std::string joinServers(const std::vector<std::pair<std::string, unsigned short>
         text += server.first + ":" + std::to_string(server.second) + ";";
     }
     return text;
+}
+
+// What is wrong with a CA file, in the words of the file system when it has
+// any (missing, not readable), else of the TLS library (not a PEM file, ...).
+std::string caFileProblem(const std::string& path, const boost::system::error_code& ec) {
+    if (path.empty()) {
+        return "no file given";
+    }
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) {
+        return std::strerror(errno);
+    }
+    std::fclose(file);
+    return ec.message();
 }
 
 RPCEngine& engine() {
@@ -93,11 +110,15 @@ boost::shared_ptr<RPCClient> RPCClient::self() {
 // ---------------------------------------------------------------- settings
 
 void RPCClient::setConfig(const RPCClientConfig& value) {
+    // One step for every reader: a connection attempt takes its socket kind,
+    // proxy and server under the client mutex (see NetClient::startConnect*),
+    // so it sees either all of the old settings or all of the new ones.
+    std::lock_guard<std::recursive_mutex> attempt(m_mutex);
     {
         std::lock_guard<std::mutex> lock(m_configMutex);
         config = value;
+        m_sslVerifyHost = value.sslVerifyHost != 0;
     }
-    setSslVerifyHost(value.sslVerifyHost != 0);
     setProxy(value.proxy);
     clearServerList();
     setServerList(value.address);
@@ -109,6 +130,7 @@ RPCClientConfig RPCClient::getConfig() const {
 }
 
 void RPCClient::setAddress(const std::string& address) {
+    std::lock_guard<std::recursive_mutex> attempt(m_mutex);
     {
         std::lock_guard<std::mutex> lock(m_configMutex);
         config.address = address;
@@ -149,11 +171,15 @@ boost::shared_ptr<RPCConnection> RPCClient::getConnection() {
 // ---------------------------------------------------------------- connection
 
 boost::shared_ptr<NetConnection> RPCClient::createConnection() {
-    const RPCClientConfig settings = getConfig();
+    // One snapshot of the settings for the whole attempt; setConfig cannot run
+    // between it and the choice of server and proxy (both under m_mutex).
+    std::lock_guard<std::recursive_mutex> attempt(m_mutex);
+    RPCClientConfig settings;
     bool verifyHost = true;
     std::chrono::milliseconds handshake{0};
     {
         std::lock_guard<std::mutex> lock(m_configMutex);
+        settings = config;
         verifyHost = m_sslVerifyHost;
         handshake = m_handshakeTimeout;
     }
@@ -189,7 +215,13 @@ boost::shared_ptr<NetConnection> RPCClient::createConnection() {
         boost::system::error_code ec;
         context->load_verify_file(settings.sslCaPath, ec);
         if (ec) {
-            throw boost::system::system_error(ec, "load_verify_file");
+            // The attempt reports this as value 0 of the TLS category; the text is
+            // what tells the host which file to mend.
+            const std::string text = "cannot load the CA file \"" + settings.sslCaPath +
+                                     "\" (sslCaPath): " + caFileProblem(settings.sslCaPath, ec);
+            QZ_LOG_ERROR("[net] {0}", text);
+            throw withText(boost::system::error_code(0, boost::asio::error::get_ssl_category()),
+                           text);
         }
         boost::shared_ptr<SSLSocket> ssl = boost::make_shared<SSLSocket>(netStrand, context);
         ssl->getSslStream().set_verify_mode(boost::asio::ssl::verify_peer, ec);
@@ -251,10 +283,10 @@ bool RPCClient::verify_certificate(bool preverified, boost::asio::ssl::verify_co
         X509_NAME_oneline(X509_get_issuer_name(certificate), issuer, sizeof(issuer));
         X509_NAME_oneline(X509_get_subject_name(certificate), subject, sizeof(subject));
     }
-    std::fprintf(stderr, "-Error with certificate at depth: %i\n", depth);
-    std::fprintf(stderr, "  issuer   = %s\n", issuer);
-    std::fprintf(stderr, "  subject  = %s\n", subject);
-    std::fprintf(stderr, "  err %i:%s\n", error, X509_verify_cert_error_string(error));
+    // The handshake's error text carries the reason too (SSLSocket); the log
+    // also names the certificate.
+    QZ_LOG_WARN("[net] certificate not accepted at depth {0}: {1} ({2}); subject {3}, issuer {4}",
+                depth, X509_verify_cert_error_string(error), error, subject, issuer);
     return false;
 }
 

@@ -1,5 +1,8 @@
 #include "libs/base/src/net/RPCServer.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -9,6 +12,7 @@
 
 #include "libs/base/src/net/LogCenterClient.h"
 #include "libs/base/src/net/NetConnection.h"
+#include "libs/base/src/net/NetErrorText.h"
 #include "libs/base/src/net/NetSocket.h"
 #include "libs/base/src/net/RPCCommon.h"
 #include "libs/base/src/net/RPCConnection.h"
@@ -56,6 +60,33 @@ std::string RPCServer::getPassword() {
 void RPCServer::onPackageReceived(const NetPackageHeader&, const unsigned char*, const size_t&,
                                   ConnectionPtr) {}
 
+namespace {
+
+// One loading step of the TLS set-up. A failure throws system_error with the
+// step's name as its text's beginning and the file, its setting and the cause
+// (missing, unreadable, not PEM, wrong pass phrase...) after it.
+template <typename Load>
+void loadTlsFile(const char* step, const char* key, const std::string& path, Load load) {
+    boost::system::error_code ec;
+    load(ec);
+    if (!ec) {
+        return;
+    }
+    std::string cause = ec.message();
+    if (path.empty()) {
+        cause = "no file given";
+    } else if (std::FILE* file = std::fopen(path.c_str(), "r")) {
+        std::fclose(file);
+    } else {
+        cause = std::strerror(errno);
+    }
+    const std::string text = "cannot load \"" + path + "\" (" + key + "): " + cause;
+    QZ_LOG_ERROR("[net] {0}: {1}", step, text);
+    throw boost::system::system_error(withText(ec, text), step);
+}
+
+}  // namespace
+
 void RPCServer::initSsl() {
     if (sslContext) {
         return;
@@ -72,11 +103,20 @@ void RPCServer::initSsl() {
             boost::shared_ptr<NetServer> self = weak.lock();
             return self ? static_cast<RPCServer*>(self.get())->getPassword() : std::string();
         });
-    // Throws system_error named after the step; the context is kept only once
-    // it is complete, so a later start tries again with corrected files.
-    context->use_certificate_chain_file(config.crtPath);
-    context->use_private_key_file(config.serverKeyPath, ssl::context::pem);
-    context->use_tmp_dh_file(config.tempDhPath);
+    // Throws system_error named after the step, its text naming the file; the
+    // context is kept only once it is complete, so a later start tries again
+    // with corrected files.
+    loadTlsFile("use_certificate_chain_file", "crtPath", config.crtPath,
+                [&](boost::system::error_code& ec) {
+                    context->use_certificate_chain_file(config.crtPath, ec);
+                });
+    loadTlsFile("use_private_key_file", "serverKeyPath", config.serverKeyPath,
+                [&](boost::system::error_code& ec) {
+                    context->use_private_key_file(config.serverKeyPath, ssl::context::pem, ec);
+                });
+    loadTlsFile(
+        "use_tmp_dh_file", "tempDhPath", config.tempDhPath,
+        [&](boost::system::error_code& ec) { context->use_tmp_dh_file(config.tempDhPath, ec); });
     sslContext = context;
 }
 
