@@ -1,5 +1,6 @@
 // Names under which the trading server's services are addressed, the tags of the
-// risk-control scopes and a few constants of the user and department model.
+// risk-control scopes, the broker types of global risk control and a few constants of
+// the user and department model.
 #pragma once
 
 #include <string>
@@ -44,6 +45,27 @@ inline const std::string KV_RC_TAG_PDU_TEST = "rc_pdu_test";
 inline const std::string KV_RC_TAG_DP = "rc_dp";
 inline const std::string KV_RC_TAG_DP_POLLING = "rc_dp_polling";
 inline const std::string KV_RC_TAG_DP_TEST = "rc_dp_test";
+
+// Broker types of global risk control, as texts (no type is "10").
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_INVALID = "0";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_FUTURE = "1";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_STOCK = "2";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_GLOBAL = "3";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_NEW3BOARD = "4";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_FUTUREOPTION = "5";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_STOCKOPTION = "6";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_HGT = "7";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_GOLD = "8";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_OUTTERFUTURE = "9";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_IB_STOCK_FUTURE = "12";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_SGT = "11";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_INTER_BANK = "13";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_OTC = "14";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_BANK = "15";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_BOND_TENDER = "16";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_OFF_IPO = "17";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_PARAMS_CONFIG = "18";
+inline const std::string KV_BROKER_TYPE_GLOBALRISK_FICC_PARAMS_CONFIG = "19";
 
 // User and department model.
 inline const std::string SUPER_ACCOUNT = "";

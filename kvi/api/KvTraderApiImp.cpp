@@ -381,6 +381,14 @@ bool KvTraderApiImplement::doInit(const char* configPathText, std::string& error
     clientConfig.packageDir = m_settings.netPackageDir;
     clientConfig.address = host + ":" + std::to_string(port);
     m_client->setConfig(clientConfig);
+    // Only [app] governs this connection; say what it is, since the engine's client
+    // sections carry TLS and proxy keys that do not apply here.
+    QZ_LOG_INFO(
+        "KvTraderApiImplement::init, connection to {0}: {1}, no proxy ([app] of "
+        "traderApi.ini)",
+        clientConfig.address,
+        clientConfig.isUseSSL ? "TLS, server checked against " + clientConfig.sslCaPath
+                              : std::string("plain TCP, no TLS"));
 
     // The host hears pushes from here on; destroy cuts these connections again.
     connectPushSlots();

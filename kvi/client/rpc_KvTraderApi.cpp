@@ -387,9 +387,9 @@ bool rpc_ClientTrader_client::requestParts(const char* name, const net::RPCParam
     if (strand && strand->running_in_this_thread()) {
         // Answers are handed out on this very strand, so waiting here for a
         // handler to run would never end: take the engine's own blocking form,
-        // which wakes from the network thread (first part of a stream only).
+        // which collects the parts on the network thread.
         try {
-            parts.push_back(_request(name, builder, compress, 0).getOwned());
+            parts = client->requestPartsByAlloc(name, packageOf(builder), compress, 0);
             return true;
         } catch (const bson::BSONObj& e) {
             failure = e.getOwned();

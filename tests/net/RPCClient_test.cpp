@@ -6,12 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <boost/asio/post.hpp>
 #include <boost/make_shared.hpp>
 
 #include "libs/base/src/net/IoserviceResult.h"
@@ -235,6 +237,122 @@ TEST_F(RPCClientTest, StreamedReplyIsCollected) {
     EXPECT_EQ(a.count.load(), 3);
     EXPECT_EQ(b.count.load(), 2);
     EXPECT_FALSE(client->getConnection()->isPending(id));
+}
+
+// A blocking request is answered once, by the last part of a streamed answer;
+// requestParts hands over every part. The connection's own blocking form does the same.
+TEST_F(RPCClientTest, BlockingRequestWaitsForTheLastPart) {
+    TestRpcServer server;
+    server.on("list", [](const RpcCall&) {
+        return RpcReply::parts({BSON("n" << 1 << "last" << false),
+                                BSON("n" << 2 << "last" << false),
+                                BSON("n" << 3 << "last" << true)});
+    });
+    server.on("marked", [](const RpcCall&) {
+        return RpcReply::parts({BSON("n" << 1), BSON("n" << 2)}, true);
+    });
+    server.on("single", [](const RpcCall&) { return RpcReply::result(BSON("n" << 7)); });
+    // "last" of any type but a true boolean means more to come.
+    server.on("oddLast", [](const RpcCall&) {
+        return RpcReply::parts({BSON("n" << 1 << "last" << 1), BSON("n" << 2 << "last" << true)});
+    });
+    server.start();
+    auto client = makeClient(server.address());
+    ASSERT_TRUE(connect(client));
+
+    const struct {
+        const char* method;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"list", {"{ n: 1, last: false }", "{ n: 2, last: false }", "{ n: 3, last: true }"}},
+        {"marked", {"{ n: 1, last: false }", "{ n: 2, last: true }"}},
+        {"single", {"{ n: 7 }"}},
+        {"oddLast", {"{ n: 1, last: 1 }", "{ n: 2, last: true }"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        EXPECT_EQ(client->request(c.method, bson::BSONObj()).toString(), c.parts.back());
+        std::vector<std::string> got;
+        for (const bson::BSONObj& part : client->requestParts(c.method, bson::BSONObj())) {
+            got.push_back(part.toString());
+        }
+        EXPECT_EQ(got, c.parts);
+        EXPECT_EQ(client->getConnection()->request(c.method, bson::BSONObj(), false).toString(),
+                  c.parts.back());
+    }
+    EXPECT_EQ(client->getConnection()->pendingCount(), 0u);
+
+    // Made on the dispatch strand, where answers are handed out, the wait still ends
+    // with every part (the parts are collected on the network thread).
+    auto done = std::make_shared<std::promise<std::vector<bson::BSONObj>>>();
+    std::future<std::vector<bson::BSONObj>> onStrand = done->get_future();
+    boost::asio::post(*client->getStrand(),
+                      [client, done] { done->set_value(client->requestParts("list", {})); });
+    ASSERT_EQ(onStrand.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const std::vector<bson::BSONObj> parts = onStrand.get();
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0]["n"].Int(), 1);
+    EXPECT_EQ(parts[2]["n"].Int(), 3);
+}
+
+// A stream that stops ends in the time-out, one that fails part-way in its failure;
+// the time-out starts again with every part, so a slow stream that keeps coming is
+// waited for.
+TEST_F(RPCClientTest, BlockingStreamedRequestEndsOnStallFailureOrLoss) {
+    FramePeer peer;
+    peer.setScript([](FramePeer& p, const PeerRequest& r) {
+        if (r.func == "stops") {
+            p.reply(r, 0, BSON("n" << 1 << "last" << false));
+        } else if (r.func == "fails") {
+            p.reply(r, 0, BSON("n" << 1 << "last" << false));
+            p.reply(r, 1,
+                    BSON("ErrorID" << 300000 << "ErrorMsg"
+                                   << "broken"));
+        } else if (r.func == "slow") {
+            // Each gap is shorter than the 2 s time-out, the whole stream longer.
+            for (int n = 1; n <= 3; ++n) {
+                p.reply(r, 0, BSON("n" << n << "last" << (n == 3)));
+                if (n < 3) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+                }
+            }
+        } else if (r.func == "lost") {
+            p.reply(r, 0, BSON("n" << 1 << "last" << false));
+            p.closeConnections();
+        }
+    });
+    auto client = makeClient(peer.address(), 2);
+    ASSERT_TRUE(connect(client));
+
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        client->request("stops", bson::BSONObj());
+        FAIL() << "no throw";
+    } catch (const bson::BSONObj& e) {
+        EXPECT_EQ(errorId(e), 200003) << e.toString();
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+
+    try {
+        client->requestParts("fails", bson::BSONObj());
+        FAIL() << "no throw";
+    } catch (const bson::BSONObj& e) {
+        EXPECT_EQ(e.toString(), BSON("error" << BSON("ErrorID" << 300000 << "ErrorMsg"
+                                                               << "broken"))
+                                    .toString());
+    }
+
+    const std::vector<bson::BSONObj> slow = client->requestParts("slow", bson::BSONObj());
+    ASSERT_EQ(slow.size(), 3u);
+    EXPECT_EQ(slow[2].toString(), BSON("n" << 3 << "last" << true).toString());
+    EXPECT_EQ(client->getConnection()->pendingCount(), 0u);
+
+    try {
+        client->request("lost", bson::BSONObj());
+        FAIL() << "no throw";
+    } catch (const bson::BSONObj& e) {
+        EXPECT_TRUE(net::isNetError(e)) << e.toString();
+    }
 }
 
 TEST_F(RPCClientTest, SubscriptionAndPushReachTheirHandlers) {

@@ -142,6 +142,28 @@ class RawPeer {
         return ::recv(m_socket.native_handle(), &c, 1, MSG_PEEK) == 0;
     }
 
+    // Reads and drops whatever arrives for up to `limit`; true once the server has closed
+    // its side.
+    bool drainUntilClosed(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return false;
+            }
+            pollfd p{m_socket.native_handle(), POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+                return false;
+            }
+            char buffer[256];
+            const ssize_t r = ::recv(m_socket.native_handle(), buffer, sizeof(buffer), 0);
+            if (r <= 0) {
+                return true;
+            }
+        }
+    }
+
   private:
     bool readExact(unsigned char* out, size_t n, std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
@@ -401,6 +423,38 @@ TEST(RPCServerTest, ConnectionEventsReachTheirHandlers) {
         return events.size() == 2;
     }));
     EXPECT_EQ(events, (std::vector<std::string>{"onConnected", "onError+error"}));
+    EXPECT_TRUE(waitFor([&] { return server->getAllConnections().empty(); }));
+    server->stop();
+}
+
+// A connection that sends nothing for timeoutSecond is dropped (checked every few seconds);
+// one that keeps sending stays.
+TEST(RPCServerTest, SilentClientIsDroppedAfterTimeoutSecond) {
+    IoRunner runner;
+    auto server = boost::make_shared<net::RPCServer>(
+        runner.io, kLoopback, 0, net::RPCServer::FuncTableByName{{"sum", sumHandler()}});
+    server->config.timeoutSecond = 2;
+    server->start(false);
+    RawPeer silent(server->getPort());
+    RawPeer talking(server->getPort());
+    ASSERT_TRUE(waitFor([&] { return server->getAllConnections().size() == 2; }));
+    const auto start = std::chrono::steady_clock::now();
+    bool dropped = false;
+    long long id = 1;
+    while (!dropped && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        talking.request("sum", BSON("a" << 1), id++);
+        Frame answer;
+        ASSERT_TRUE(talking.read(answer));
+        dropped = silent.drainUntilClosed(std::chrono::milliseconds(300));
+    }
+    EXPECT_TRUE(dropped);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+    EXPECT_TRUE(waitFor([&] { return server->getAllConnections().size() == 1; }));
+    talking.request("sum", BSON("a" << 4), id);
+    Frame answer;
+    ASSERT_TRUE(talking.read(answer));
+    EXPECT_EQ(answer.doc["params"]["sum"].numberInt(), 5);
+    talking.close();
     EXPECT_TRUE(waitFor([&] { return server->getAllConnections().empty(); }));
     server->stop();
 }

@@ -1044,3 +1044,27 @@ TEST_F(ClientTraderTest, BlockingCallsEndOnAStalledStreamAndOnTheDispatchStrand)
     ASSERT_TRUE(inner.wait());
     EXPECT_EQ(inner.at(0), 8);
 }
+
+// A blocking list call made inside a reply handler (on the dispatch strand, where the
+// engine's own blocking form serves it) still gets the records of every part.
+TEST_F(ClientTraderTest, BlockingListCallOnTheDispatchStrandCollectsEveryPart) {
+    TestRpcServer server;
+    server.on("queryData", [](const RpcCall&) {
+        return RpcReply::parts({BSON("resp" << BSON_ARRAY(accountV1("r1")) << "last" << false),
+                                BSON("resp" << BSON_ARRAY(accountV1("r2")) << "last" << true)});
+    });
+    server.on("getUserInfo", [](const RpcCall&) { return RpcReply::result(BSON("x" << 1)); });
+    server.start();
+    rpc_ClientTrader_client& c = connected(server.address(), 5);
+
+    Got<size_t> inner;
+    c.getUserInfo_async([&](const utils::QZError&, const qzservice::IDataPtr&, bson::BSONObj) {
+        utils::QZError e;
+        std::vector<qzservice::IDataPtr> recs;
+        bson::BSONObj failure;
+        c.queryData(qzservice::CQueryDataReqPtr(), e, recs, &failure);
+        inner.add(failure.isEmpty() ? recs.size() : 999);
+    });
+    ASSERT_TRUE(inner.wait());
+    EXPECT_EQ(inner.at(0), 2u);
+}

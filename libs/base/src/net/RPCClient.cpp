@@ -538,6 +538,10 @@ boost::shared_ptr<IResult> RPCClient::makeResult(bool isSub, unsigned timeoutSec
     if (timeoutSeconds == 0) {
         seconds = getConfig().requestTimeoutSecond;
     }
+    if (isSync && !isSub) {
+        // A blocking caller hears of a streamed answer once, at its last part.
+        return boost::make_shared<StreamResult>(dispatchStrand, seconds);
+    }
     return boost::make_shared<IoserviceResult>(dispatchStrand, isSub, seconds, isSync, callback);
 }
 
@@ -608,6 +612,26 @@ bson::BSONObj RPCClient::requestByAlloc(const std::string& method, NetPackageAll
     boost::shared_ptr<IResult> result = makeResult(false, timeoutSeconds, true, CallbackFunc());
     requestByAlloc(method, alloc, result, nullptr, compressType);
     return waitAnswer(result);
+}
+
+std::vector<bson::BSONObj> RPCClient::requestParts(const std::string& method,
+                                                   const bson::BSONObj& params,
+                                                   unsigned char compressType,
+                                                   unsigned timeoutSeconds) {
+    boost::shared_ptr<IResult> result = makeResult(false, timeoutSeconds, true, CallbackFunc());
+    request(method, params, result, nullptr, compressType);
+    waitAnswer(result);
+    return boost::static_pointer_cast<StreamResult>(result)->takeParts();
+}
+
+std::vector<bson::BSONObj> RPCClient::requestPartsByAlloc(const std::string& method,
+                                                          NetPackageAlloc& alloc,
+                                                          unsigned char compressType,
+                                                          unsigned timeoutSeconds) {
+    boost::shared_ptr<IResult> result = makeResult(false, timeoutSeconds, true, CallbackFunc());
+    requestByAlloc(method, alloc, result, nullptr, compressType);
+    waitAnswer(result);
+    return boost::static_pointer_cast<StreamResult>(result)->takeParts();
 }
 
 bson::BSONObj RPCClient::safeRequest(const std::string& method, const bson::BSONObj& params,

@@ -118,9 +118,17 @@ class RPCClient : public RPCRequestProcessor, public NetClient {
                             const CallbackFunc& callback, long long& requestId);
     long long emitSubscribe(const std::string& method, const bson::BSONObj& params,
                             const CallbackFunc& callback);
-    // Blocking; throws the error document (bson::BSONObj).
+    // Blocking; throws the error document (bson::BSONObj). A streamed answer is
+    // waited for to its last part, which is returned (the parts before it are
+    // superseded, as for every single-result caller); the time-out applies afresh
+    // after each part.
     bson::BSONObj request(const std::string& method, const bson::BSONObj& params,
                           unsigned char compressType = 0, unsigned timeoutSeconds = 0);
+    // The same, returning every part of a streamed answer in arrival order (one
+    // document for an answer that is not streamed), for callers that merge lists.
+    std::vector<bson::BSONObj> requestParts(const std::string& method, const bson::BSONObj& params,
+                                            unsigned char compressType = 0,
+                                            unsigned timeoutSeconds = 0);
     // Retries network errors every retrySeconds, without limit.
     bson::BSONObj safeRequest(const std::string& method, const bson::BSONObj& params,
                               int retrySeconds, unsigned char compressType = 0);
@@ -140,6 +148,10 @@ class RPCClient : public RPCRequestProcessor, public NetClient {
                                    const CallbackFunc& callback);
     bson::BSONObj requestByAlloc(const std::string& method, NetPackageAlloc& alloc,
                                  unsigned char compressType = 0, unsigned timeoutSeconds = 0);
+    std::vector<bson::BSONObj> requestPartsByAlloc(const std::string& method,
+                                                   NetPackageAlloc& alloc,
+                                                   unsigned char compressType = 0,
+                                                   unsigned timeoutSeconds = 0);
 
     // Set before start; copied into each new connection.
     PackageHandler packageHandler;

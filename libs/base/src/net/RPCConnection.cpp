@@ -230,7 +230,59 @@ long long RPCConnection::emitRequest(const std::string& method, NetPackageAlloc&
     return request(method, alloc, result, code);
 }
 
+// ---------------------------------------------------------------- StreamResult
+
+StreamResult::StreamResult(StrandPtr strand, int timeoutSecond)
+    : IoserviceResult(std::move(strand), false, timeoutSecond, true, CallbackFunc()) {}
+
+void StreamResult::giveAnswer(AnswerStatus status, const bson::BSONObj& document) {
+    {
+        std::lock_guard<std::mutex> lock(m_partsMutex);
+        if (!m_bComplete) {
+            bool more = false;
+            if (status == ANSWER_SUCCESS) {
+                // The connection has written a marker's verdict into "last" already.
+                const bson::BSONElement last = document["last"];
+                more = !last.eoo() && !(last.type() == bson::Bool && last.boolean());
+                m_parts.push_back(document.getOwned());
+            }
+            if (more) {
+                // The caller sleeps on; the connection restarts the time-out.
+                return;
+            }
+            m_bComplete = true;
+        }
+    }
+    IoserviceResult::giveAnswer(status, document);
+}
+
+void StreamResult::expectMore() {
+    {
+        std::lock_guard<std::mutex> lock(m_partsMutex);
+        if (m_bComplete) {
+            // A failure marked as a part ended the request: nothing more to wait for.
+            return;
+        }
+    }
+    IoserviceResult::expectMore();
+}
+
+std::vector<bson::BSONObj> StreamResult::takeParts() {
+    std::vector<bson::BSONObj> parts;
+    std::lock_guard<std::mutex> lock(m_partsMutex);
+    parts.swap(m_parts);
+    return parts;
+}
+
 namespace {
+
+boost::shared_ptr<IResult> blockingResult(const RPCConnection::StrandPtr& strand, bool isSub) {
+    if (isSub) {
+        return boost::make_shared<IoserviceResult>(
+            strand, true, RPCConnection::REQUEST_TIMEOUT_SECONDS, true, CallbackFunc());
+    }
+    return boost::make_shared<StreamResult>(strand, RPCConnection::REQUEST_TIMEOUT_SECONDS);
+}
 
 bson::BSONObj waitAndTake(const boost::shared_ptr<IResult>& result) {
     result->waitForComplete();
@@ -246,8 +298,7 @@ bson::BSONObj waitAndTake(const boost::shared_ptr<IResult>& result) {
 
 bson::BSONObj RPCConnection::request(const std::string& method, const bson::BSONObj& params,
                                      bool isSub, long long* id, unsigned char code) {
-    boost::shared_ptr<IResult> result = boost::make_shared<IoserviceResult>(
-        dispatchStrand, isSub, REQUEST_TIMEOUT_SECONDS, true, CallbackFunc());
+    boost::shared_ptr<IResult> result = blockingResult(dispatchStrand, isSub);
     const long long requestId = request(method, params, result, code);
     if (id != nullptr) {
         *id = requestId;
@@ -257,8 +308,7 @@ bson::BSONObj RPCConnection::request(const std::string& method, const bson::BSON
 
 bson::BSONObj RPCConnection::request(const std::string& method, NetPackageAlloc& alloc, bool isSub,
                                      long long* id, unsigned char code) {
-    boost::shared_ptr<IResult> result = boost::make_shared<IoserviceResult>(
-        dispatchStrand, isSub, REQUEST_TIMEOUT_SECONDS, true, CallbackFunc());
+    boost::shared_ptr<IResult> result = blockingResult(dispatchStrand, isSub);
     const long long requestId = request(method, alloc, result, code);
     if (id != nullptr) {
         *id = requestId;

@@ -20,12 +20,14 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
 #include "libs/base/src/net/BaseResult.h"
+#include "libs/base/src/net/IoserviceResult.h"
 #include "libs/base/src/net/NetConnection.h"
 #include "libs/base/src/net/NetPackageAlloc.h"
 #include "utils/bson.h"
@@ -39,6 +41,29 @@ enum NetResponseType {
     RESPONSE_COMPLETE = 0,  // a whole reply
     RESPONSE_MORE = 1,      // one part of a streamed reply, more to come
     RESPONSE_LAST = 2,      // the last part of a streamed reply
+};
+
+// The result of a blocking request that is not a subscription. A streamed answer
+// wakes the blocked caller only with its last part (its "last" true) or with the
+// failure that ends it; the parts before are kept, in arrival order, and the time-out
+// starts again with each of them, so a stream that stops still ends in 200003 and
+// none of its parts reaches the caller on its own. An answer without "last" is
+// complete in itself.
+class StreamResult : public IoserviceResult {
+  public:
+    StreamResult(StrandPtr strand, int timeoutSecond);
+
+    void giveAnswer(AnswerStatus status, const bson::BSONObj& document) override;
+    void expectMore() override;
+    // After a successful wait: every part (one for an answer that is not streamed),
+    // owned, in arrival order; the stored answer is the last of them.
+    std::vector<bson::BSONObj> takeParts();
+
+  private:
+    std::mutex m_partsMutex;
+    std::vector<bson::BSONObj> m_parts;
+    // The last part or a failure has been handed on.
+    bool m_bComplete = false;
 };
 
 class RPCConnection : public NetConnection {
@@ -74,7 +99,8 @@ class RPCConnection : public NetConnection {
                           const CallbackFunc& callback, unsigned char code = 0);
 
     // Blocking (10 s time-out): the answer, or the error document thrown as a
-    // bson::BSONObj. The id goes to `*id` when given.
+    // bson::BSONObj. The id goes to `*id` when given. Without `isSub` a streamed
+    // answer is waited for to its last part, which is returned (see StreamResult).
     bson::BSONObj request(const std::string& method, const bson::BSONObj& params, bool isSub,
                           long long* id = nullptr, unsigned char code = 0);
     bson::BSONObj request(const std::string& method, NetPackageAlloc& alloc, bool isSub,
