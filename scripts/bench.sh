@@ -30,7 +30,7 @@ run() {
   local name=$1
   shift
   echo "running $name" >&2
-  "$BUILD_DIR/$name" --benchmark_out="$OUT/$name.json" --benchmark_out_format=json "$@" \
+  "$BUILD_DIR/bench/$name" --benchmark_out="$OUT/$name.json" --benchmark_out_format=json "$@" \
     >/dev/null
 }
 
@@ -42,8 +42,9 @@ run datamodel_bench
 
 LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
 CPU=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
+MHZ=$(grep -m1 'cpu MHz' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//; s/\..*//')
 echo
-echo "machine: $(nproc) processors, ${CPU:-unknown CPU}; load average ${LOAD_BEFORE} before, ${LOAD_AFTER} after"
+echo "machine: $(nproc) processors, ${CPU:-unknown CPU} ${MHZ:+at $MHZ MHz}; load average ${LOAD_BEFORE} before, ${LOAD_AFTER} after"
 echo
 
 python3 - "$OUT" <<'EOF'
@@ -146,8 +147,11 @@ for size, slabel in ((200, "200 B"), (20480, "20 KiB")):
               us(counter("BM_RpcRoundTrip/size:%d" % size, "median_us")),
               us(counter("BM_TcpPingPong/size:%d" % size, "median_us")), 2)
 
+# ns_per_call is an inverted rate: seconds per call.
+sec = lambda v: None if v is None else v * 1e9
 ratio_row("order() to bytes vs command encoded, framed, written by hand",
-          counter("BM_OrderCall", "ns_per_call"), counter("BM_OrderByHand", "ns_per_call"), 3)
+          sec(counter("BM_OrderCall", "ns_per_call")),
+          sec(counter("BM_OrderByHand", "ns_per_call")), 3)
 ratio_row("order() to onOrder (median) vs RPC round trip 200 B (median)",
           us(counter("BM_OrderRoundTrip", "median_us")),
           us(counter("BM_RpcRoundTrip/size:200", "median_us")), 1.5)
