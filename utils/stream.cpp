@@ -18,6 +18,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "utils/LzmaLib.h"
 
 namespace utils {
@@ -1240,15 +1244,99 @@ const std::uint32_t crcTable[256] = {
     0xB3667A2E, 0xC4614AB8, 0x5D681B02, 0x2A6F2B94, 0xB40BBE37, 0xC30C8EA1, 0x5A05DF1B, 0x2D02EF8D,
 };
 
+namespace {
+
+// The register (no inversions) carried over len bytes by the byte table.
+std::uint32_t crcBytes(std::uint32_t r, const unsigned char* data, std::size_t len) {
+    for (std::size_t i = 0; i < len; ++i) {
+        r = (r >> 8) ^ crcTable[(r ^ data[i]) & 0xFF];
+    }
+    return r;
+}
+
+#if defined(__x86_64__)
+// Folding with carry-less multiplication (Intel's "Fast CRC Computation for
+// Generic Polynomials Using PCLMULQDQ"), with the constants of the reflected
+// polynomial 0xEDB88320: four 128-bit lanes folded 64 bytes at a time, then
+// into one lane, then a Barrett reduction to 32 bits. It needs no tables, so
+// a frame's checksum costs the same whether or not the caches are warm, which
+// between socket reads and writes they are not. len: 64 or more, a multiple of
+// 16; the register comes in and goes out without inversions.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i crcFold(__m128i x, __m128i k,
+                                                                __m128i next) {
+    return _mm_xor_si128(
+        _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t crcClmul(std::uint32_t r,
+                                                                const unsigned char* p,
+                                                                std::size_t len) {
+    const __m128i k1k2 = _mm_set_epi64x(0x00000001c6e41596LL, 0x0000000154442bd4LL);
+    const __m128i k3k4 = _mm_set_epi64x(0x00000000ccaa009eLL, 0x00000001751997d0LL);
+    const __m128i k5 = _mm_set_epi64x(0, 0x0000000163cd6124LL);
+    const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
+    const __m128i poly = _mm_set_epi64x(0x00000001f7011641LL, 0x00000001db710641LL);
+    const auto load = [](const unsigned char* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(r)));
+    __m128i x2 = load(p + 16);
+    __m128i x3 = load(p + 32);
+    __m128i x4 = load(p + 48);
+    p += 64;
+    len -= 64;
+    while (len >= 64) {
+        x1 = crcFold(x1, k1k2, load(p));
+        x2 = crcFold(x2, k1k2, load(p + 16));
+        x3 = crcFold(x3, k1k2, load(p + 32));
+        x4 = crcFold(x4, k1k2, load(p + 48));
+        p += 64;
+        len -= 64;
+    }
+    x1 = crcFold(x1, k3k4, x2);
+    x1 = crcFold(x1, k3k4, x3);
+    x1 = crcFold(x1, k3k4, x4);
+    while (len >= 16) {
+        x1 = crcFold(x1, k3k4, load(p));
+        p += 16;
+        len -= 16;
+    }
+    // 128 bits to 64, then to 32 with 32 zero bits appended, then Barrett.
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(k3k4, x1, 0x01));
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), k5, 0x00);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), t);
+    t = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), poly, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, mask32), poly, 0x00);
+    x1 = _mm_xor_si128(x1, t);
+    return static_cast<std::uint32_t>(_mm_extract_epi32(x1, 1));
+}
+
+bool haveClmul() {
+    static const bool have = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return have;
+}
+#endif
+
+}  // namespace
+
 std::uint32_t generateCRC(const unsigned char* data, int len) {
     if (len < 1 || data == nullptr) {
         return 0xFFFFFFFFu;
     }
+    std::size_t left = static_cast<std::size_t>(len);
+#if defined(__x86_64__)
+    if (left >= 64 && haveClmul()) {
+        const std::size_t bulk = left & ~std::size_t(15);
+        const std::uint32_t r = crcClmul(0, data, bulk);
+        return ~crcBytes(r, data + bulk, left - bulk);
+    }
+#endif
+    if (left < 64) {
+        return ~crcBytes(0, data, left);
+    }
     // zlib inverts the register on entry and on exit; starting from all ones
-    // gives the register at 0 that this checksum starts from, and zlib's
-    // word-at-a-time tables run many times faster than a byte loop over
-    // crcTable, with the same values.
-    return static_cast<std::uint32_t>(crc32_z(0xFFFFFFFFul, data, static_cast<z_size_t>(len)));
+    // gives the register at 0 that this checksum starts from.
+    return static_cast<std::uint32_t>(crc32_z(0xFFFFFFFFul, data, static_cast<z_size_t>(left)));
 }
 
 }  // namespace utils
