@@ -9,8 +9,12 @@
 //     counter median_us.
 //   BM_CreateCommandCompression: the translated command alone, 64 in flight, with the
 //     frame compression 0 or 2 (the order entries send with 2, zlib).
-// The engine's frame compression dominates on small frames; run once more with
-// KV_BENCH_COMPRESS_REUSE=1 to see the figures with a reused compressor.
+//   BM_OrderByHand: the floor for BM_OrderCall: the same translated command encoded
+//     into its request document by hand, framed (zlib, as the order entries send it)
+//     and written to a loopback socket, 64 per timed batch.
+//   BM_PushDispatch: order-detail pushes through the push strand to a host callback
+//     that only counts them, in pushes per second.
+// KV_BENCH_COMPRESS_REUSE=1 sets isCompressReuse (the figures should not move).
 // Compare with client_trader_bench (createCommand_async alone) and rpc_bench (the bare
 // RPC exchange) run on the same machine.
 #include <algorithm>
@@ -36,7 +40,13 @@
 #include <boost/make_shared.hpp>
 #include <boost/thread/locks.hpp>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
 #include "kvi/api/KvTraderApiImp.h"
+
+#include "libs/base/src/net/NetPackage.h"
+#include "libs/base/src/net/RPCCommon.h"
 #include "libs/base/src/net/RPCServer.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
@@ -81,6 +91,10 @@ struct Host : kvi::KvTraderApiCallback {
     void waitFor(long long n) {
         std::unique_lock<std::mutex> lock(m);
         cv.wait(lock, [&] { return done >= n; });
+    }
+    std::atomic<long long> details{0};
+    void onRtnOrderDetail(const kvi::COrderDetail*) override {
+        details.fetch_add(1, std::memory_order_relaxed);
     }
 };
 
@@ -321,8 +335,104 @@ void BM_CreateCommandCompression(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
+// The floor for BM_OrderCall: what order() must at least do with a command once it
+// is translated: its request document, the zlib frame, the bytes written.
+void BM_OrderByHand(benchmark::State& state) {
+    using boost::asio::ip::tcp;
+    Setup s;
+    if (!prepare(state, s)) {
+        return;
+    }
+    const kvi::COrdinaryOrder order = stockBuy();
+    qzservice::COrderCommandPtr command = boost::make_shared<qzservice::COrderCommand>();
+    if (s.api->orderInfo2COrderCommand(order, command, "", false).errorID() != 0) {
+        state.SkipWithError("the order does not translate");
+        return;
+    }
+    boost::asio::io_service io;
+    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    std::thread drain([&] {
+        tcp::socket peer(io);
+        acceptor.accept(peer);
+        std::vector<unsigned char> buffer(1 << 16);
+        boost::system::error_code ec;
+        while (!ec) {
+            peer.read_some(boost::asio::buffer(buffer), ec);
+        }
+    });
+    tcp::socket socket(io);
+    socket.connect(acceptor.local_endpoint());
+    socket.set_option(tcp::no_delay(true));
+    long long id = 1;
+    size_t frameBytes = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) {
+            bson::BSONObjBuilder b;
+            b.append("method", "createCommand");
+            {
+                bson::BSONObjBuilder params(b.subobjStart("params"));
+                {
+                    bson::BSONObjBuilder sub(params.subobjStart("cmd"));
+                    command->appendElements_v2(sub);
+                    sub.done();
+                }
+                params.appendBool("bStrategy", false);
+                params.done();
+            }
+            const bson::BSONObj request = b.obj();
+            std::vector<unsigned char> bytes;
+            net::makeBsonPack(request, id++, net::PACKAGE_RPC, bytes, net::COMPRESS_ZLIB_REPLY, 0);
+            frameBytes = bytes.size();
+            boost::asio::write(socket, boost::asio::buffer(bytes));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kBatch),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame_bytes"] = static_cast<double>(frameBytes);
+    boost::system::error_code ignored;
+    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    socket.close(ignored);
+    drain.join();
+}
+
+// Order-detail pushes as the trader client's dispatch strand hands them over.
+void BM_PushDispatch(benchmark::State& state) {
+    Setup s;
+    if (!prepare(state, s)) {
+        return;
+    }
+    qzservice::CAccountInfoPtr account;
+    {
+        std::lock_guard<std::recursive_mutex> lock(s.api->m_accountMapMutex);
+        account = s.api->m_mapAccountInfo.begin()->second;
+    }
+    auto detail = boost::make_shared<qzservice::COrderDetail>();
+    detail->m_accountInfo = account;
+    detail->m_strInstrumentID = "600000";
+    detail->m_strOrderSysID = "S1";
+    detail->m_nVolumeTotalOriginal = 100;
+    const qzservice::IDataPtr record = detail;
+    const utils::QZError success;
+    const long long batch = 1000;
+    long long sent = 0;
+    for (auto _ : state) {
+        for (long long i = 0; i < batch; ++i) {
+            s.api->onPushData(account, record, success);
+        }
+        sent += batch;
+        while (s.host.details.load(std::memory_order_relaxed) < sent) {
+            std::this_thread::yield();
+        }
+    }
+    state.SetItemsProcessed(sent);
+}
+
 }  // namespace
 
+BENCHMARK(BM_OrderByHand)->UseRealTime();
+BENCHMARK(BM_PushDispatch)->UseRealTime();
 BENCHMARK(BM_CreateCommandCompression)->Arg(0)->Arg(2)->ArgName("compress")->UseRealTime();
 BENCHMARK(BM_OrderCall)->UseManualTime();
 BENCHMARK(BM_OrderPipelined)->UseRealTime();

@@ -3,8 +3,8 @@
 // documents of about 200 bytes and 20 KiB. BM_RpcRoundTrip: one request in
 // flight (blocking request), with the median latency as a counter;
 // BM_RpcPipelined: batches of asynchronous requests in flight at once.
-// Compare with BM_Transport (plain, 200 bytes) of transport_bench, the bare
-// frame round trip.
+// BM_TcpPingPong: the floor, a bare blocking loopback TCP exchange of the same
+// number of bytes each way (one message in flight, Nagle off), median as median_us.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,6 +18,9 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_service.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/make_shared.hpp>
 
 #include "libs/base/src/net/RPCClient.h"
@@ -64,8 +67,8 @@ struct Pair {
         table["echo"] = [](const bson::BSONObj& params, long long,
                            const boost::shared_ptr<net::NetConnection>&) { return params; };
         unsigned short port = 0;
-        server = boost::make_shared<net::RPCServer>(serverRunner.io, "127.0.0.1", port, true,
-                                                    table);
+        server =
+            boost::make_shared<net::RPCServer>(serverRunner.io, "127.0.0.1", port, true, table);
         server->start(false);
         auto a = boost::make_shared<boost::asio::io_service::strand>(clientRunner.io);
         auto b = boost::make_shared<boost::asio::io_service::strand>(clientRunner.io);
@@ -145,7 +148,63 @@ void BM_RpcPipelined(benchmark::State& state) {
     state.SetBytesProcessed(sent * params.objsize());
 }
 
+void setMedian(benchmark::State& state, std::vector<double>& latencies) {
+    if (!latencies.empty()) {
+        std::nth_element(latencies.begin(), latencies.begin() + latencies.size() / 2,
+                         latencies.end());
+        state.counters["median_us"] = latencies[latencies.size() / 2];
+    }
+}
+
+void BM_TcpPingPong(benchmark::State& state) {
+    using boost::asio::ip::tcp;
+    // The RPC exchange carries the parameters each way: the same count of bytes.
+    const size_t size =
+        static_cast<size_t>(makeParams(static_cast<size_t>(state.range(0))).objsize());
+    boost::asio::io_service io;
+    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    std::thread echo([&] {
+        tcp::socket peer(io);
+        acceptor.accept(peer);
+        peer.set_option(tcp::no_delay(true));
+        std::vector<unsigned char> buffer(size);
+        boost::system::error_code ec;
+        for (;;) {
+            boost::asio::read(peer, boost::asio::buffer(buffer), ec);
+            if (ec) {
+                return;
+            }
+            boost::asio::write(peer, boost::asio::buffer(buffer), ec);
+            if (ec) {
+                return;
+            }
+        }
+    });
+    tcp::socket client(io);
+    client.connect(acceptor.local_endpoint());
+    client.set_option(tcp::no_delay(true));
+    std::vector<unsigned char> message(size, 'x');
+    std::vector<unsigned char> back(size);
+    std::vector<double> latencies;
+    latencies.reserve(1 << 16);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        boost::asio::write(client, boost::asio::buffer(message));
+        boost::asio::read(client, boost::asio::buffer(back));
+        latencies.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    state.SetItemsProcessed(state.iterations());
+    setMedian(state, latencies);
+    boost::system::error_code ignored;
+    client.shutdown(tcp::socket::shutdown_both, ignored);
+    client.close(ignored);
+    echo.join();
+}
+
 }  // namespace
 
+BENCHMARK(BM_TcpPingPong)->Arg(200)->Arg(20480)->ArgName("size")->UseRealTime();
 BENCHMARK(BM_RpcRoundTrip)->Arg(200)->Arg(20480)->ArgName("size")->UseRealTime();
 BENCHMARK(BM_RpcPipelined)->Arg(200)->Arg(20480)->ArgName("size")->UseRealTime();

@@ -28,6 +28,26 @@ int LzmaCompress(unsigned char* dest, std::size_t* destLen, const unsigned char*
                  std::size_t srcLen, unsigned char* outProps, std::size_t* outPropsSize, int level,
                  unsigned dictSize, int lc, int lp, int pb, int fb, int numThreads);
 
+// An LZMA encoder kept between calls: its match-finder tables (about 25 MB of
+// address space for the 4 MiB dictionary) are allocated once instead of on
+// every call. The output is byte for byte LzmaCompress's with the same
+// settings. One caller at a time.
+class LzmaEncoder {
+  public:
+    LzmaEncoder();
+    ~LzmaEncoder();
+    LzmaEncoder(const LzmaEncoder&) = delete;
+    LzmaEncoder& operator=(const LzmaEncoder&) = delete;
+
+    // As LzmaCompress; LZMA_RES_ERROR_MEM when the encoder could not be made.
+    int compress(unsigned char* dest, std::size_t* destLen, const unsigned char* src,
+                 std::size_t srcLen, unsigned char* outProps, std::size_t* outPropsSize, int level,
+                 unsigned dictSize, int lc, int lp, int pb, int fb, int numThreads);
+
+  private:
+    void* m_handle;
+};
+
 // Decodes at most *destLen bytes from src (reading at most *srcLen bytes);
 // on return *destLen holds the bytes produced and *srcLen the bytes consumed.
 // Returns LZMA_RES_OK when the room was filled or the stream ended with its

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -14,6 +15,12 @@
 #include <zlib.h>
 #include <zstd.h>
 #include <zstd_errors.h>
+
+#include <sys/mman.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "utils/LzmaLib.h"
 
@@ -93,21 +100,66 @@ class StableInput {
     Bytes m_copy;
 };
 
-// Uninitialised room for a decoder: a declared size is only touched as far as
-// the decoder really writes.
+// Outputs up to this size are decoded into ordinary heap memory and copied
+// once; larger ones go through a mapped room that gives its pages back as they
+// are copied out.
+constexpr std::size_t kHeapRoomMax = std::size_t(1) << 20;
+constexpr std::size_t kMoveChunk = std::size_t(1) << 20;
+
+// Uninitialised room for a decoder: pages are only committed as far as the
+// decoder really writes, so a declared (or the ceiling's) size costs address
+// space, not memory. A large room is an anonymous mapping of its own.
 class DecodeRoom {
   public:
-    explicit DecodeRoom(std::size_t size)
-        : m_data(static_cast<unsigned char*>(std::malloc(size == 0 ? 1 : size))) {}
-    ~DecodeRoom() { std::free(m_data); }
+    explicit DecodeRoom(std::size_t size) {
+        if (size <= kHeapRoomMax) {
+            m_data = static_cast<unsigned char*>(std::malloc(size == 0 ? 1 : size));
+            return;
+        }
+        void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (at != MAP_FAILED) {
+            m_data = static_cast<unsigned char*>(at);
+            m_mapped = size;
+        }
+    }
+    ~DecodeRoom() {
+        if (m_mapped != 0) {
+            munmap(m_data, m_mapped);
+        } else {
+            std::free(m_data);
+        }
+    }
     DecodeRoom(const DecodeRoom&) = delete;
     DecodeRoom& operator=(const DecodeRoom&) = delete;
     unsigned char* data() const { return m_data; }
     bool ok() const { return m_data != nullptr; }
 
+    // Appends the first count bytes to out. A mapped room drops each piece
+    // once it is copied, so room and output together never hold much more
+    // than count bytes: the decoded bytes exist once, plus one piece.
+    void moveTo(Bytes& out, std::size_t count) {
+        out.reserve(out.size() + count);
+        for (std::size_t at = 0; at < count; at += kMoveChunk) {
+            const std::size_t n = std::min(kMoveChunk, count - at);
+            out.insert(out.end(), m_data + at, m_data + at + n);
+            if (m_mapped != 0 && n == kMoveChunk) {
+                madvise(m_data + at, n, MADV_DONTNEED);
+            }
+        }
+    }
+
   private:
-    unsigned char* m_data;
+    unsigned char* m_data = nullptr;
+    std::size_t m_mapped = 0;
 };
+
+// Replaces out with the first count bytes of the room.
+void takeBytes(Bytes& out, DecodeRoom& room, std::size_t count) {
+    Bytes plain;
+    room.moveTo(plain, count);
+    out.swap(plain);
+}
 
 void writeLe64(unsigned char* at, unsigned long long value) {
     for (int i = 0; i < 8; ++i) {
@@ -129,60 +181,14 @@ uInt nextPiece(unsigned long& left) {
     return static_cast<uInt>(piece);
 }
 
-// Output room for a decoder that cannot know its output size: a list of
-// pieces, each as large as all before it, so growing never copies or
-// zero-fills what the decoder already wrote.
-class GrowRoom {
-  public:
-    // Adds a piece of size bytes; null when memory is short.
-    unsigned char* add(std::size_t size) {
-        std::unique_ptr<unsigned char[]> piece(new (std::nothrow) unsigned char[size]);
-        if (!piece) {
-            return nullptr;
-        }
-        m_pieces.emplace_back(std::move(piece), size);
-        return m_pieces.back().first.get();
-    }
-    // Copies the first count bytes, in order, to at.
-    void copyTo(unsigned char* at, std::size_t count) const {
-        for (const auto& piece : m_pieces) {
-            if (count == 0) {
-                break;
-            }
-            const std::size_t n = std::min(count, piece.second);
-            std::memcpy(at, piece.first.get(), n);
-            at += n;
-            count -= n;
-        }
-    }
+enum class Inflated { End, Truncated, TooBig, Error, Full };
 
-  private:
-    std::vector<std::pair<std::unique_ptr<unsigned char[]>, std::size_t>> m_pieces;
-};
-
-enum class Inflated { End, Truncated, TooBig, Error };
-
-// Inflates one zlib stream. The room starts at 10 x the input and doubles
-// whenever zlib has filled it, never above MAX_DECOMPRESSED_SIZE; the stream
-// goes on where it stopped, so the work stays linear in the output. The
-// produced size is the stream's total_out.
-Inflated inflateGrowing(z_stream* stream, const unsigned char* in, std::size_t len,
-                        GrowRoom& room) {
-    std::size_t size = len > MAX_DECOMPRESSED_SIZE / 10 ? MAX_DECOMPRESSED_SIZE : 10 * len;
-    stream->next_out = room.add(size);
-    if (stream->next_out == nullptr) {
-        return Inflated::Error;
-    }
-    stream->next_in = const_cast<Bytef*>(in);
-    stream->avail_in = 0;
-    stream->avail_out = 0;
-    unsigned long leftIn = len;
-    unsigned long leftOut = size;
+// Runs inflate until the stream ends, the room is full (Full), the input runs
+// out (Truncated) or the data is bad. leftIn is the input not yet handed to
+// zlib.
+Inflated inflateRun(z_stream* stream, unsigned long& leftIn) {
     for (;;) {
-        if (stream->avail_out == 0) {
-            stream->avail_out = nextPiece(leftOut);
-        }
-        if (stream->avail_in == 0) {
+        if (stream->avail_in == 0 && leftIn != 0) {
             stream->avail_in = nextPiece(leftIn);
         }
         const int rc = inflate(stream, Z_NO_FLUSH);
@@ -195,21 +201,47 @@ Inflated inflateGrowing(z_stream* stream, const unsigned char* in, std::size_t l
         if (rc != Z_BUF_ERROR) {
             return Inflated::Error;
         }
-        if (stream->avail_out != 0 || leftOut != 0) {
-            // Room left over: the input ended before the stream did.
-            return Inflated::Truncated;
-        }
-        if (size >= MAX_DECOMPRESSED_SIZE) {
-            return Inflated::TooBig;
-        }
-        const std::size_t more = std::min<std::size_t>(size, MAX_DECOMPRESSED_SIZE - size);
-        stream->next_out = room.add(more);
-        if (stream->next_out == nullptr) {
-            return Inflated::Error;
-        }
-        leftOut = more;
-        size += more;
+        return stream->avail_out == 0 ? Inflated::Full : Inflated::Truncated;
     }
+}
+
+// Inflates one zlib stream and appends what it produced (stream->total_out
+// bytes) to plain, never more than MAX_DECOMPRESSED_SIZE. A first room of 10 x
+// the input (at most 1 MiB) on the heap serves most frames; a stream that
+// outgrows it goes on in a room reserved for the ceiling whose pages are
+// committed only as they are written and dropped as they are copied out, so a
+// high-ratio stream needs about its output size once, not twice. TooBig
+// leaves plain alone.
+Inflated inflateInto(z_stream* stream, const unsigned char* in, std::size_t len, Bytes& plain) {
+    const std::size_t first =
+        len >= kHeapRoomMax / 10 ? kHeapRoomMax : std::max<std::size_t>(10 * len, 64);
+    DecodeRoom small(first);
+    if (!small.ok()) {
+        return Inflated::Error;
+    }
+    stream->next_in = const_cast<Bytef*>(in);
+    stream->avail_in = 0;
+    stream->next_out = small.data();
+    stream->avail_out = static_cast<uInt>(first);
+    unsigned long leftIn = len;
+    Inflated result = inflateRun(stream, leftIn);
+    if (result != Inflated::Full) {
+        small.moveTo(plain, stream->total_out);
+        return result;
+    }
+    DecodeRoom large(MAX_DECOMPRESSED_SIZE);
+    if (!large.ok()) {
+        return Inflated::Error;
+    }
+    std::memcpy(large.data(), small.data(), first);
+    stream->next_out = large.data() + first;
+    stream->avail_out = static_cast<uInt>(MAX_DECOMPRESSED_SIZE - first);
+    result = inflateRun(stream, leftIn);
+    if (result == Inflated::Full) {
+        return Inflated::TooBig;
+    }
+    large.moveTo(plain, stream->total_out);
+    return result;
 }
 
 // zlib's one-call inflation: the plain bytes go into out after front.
@@ -221,32 +253,118 @@ bool inflateOneCall(const unsigned char* in, std::size_t len, Bytes& out, std::s
     if (inflateInit(&stream) != Z_OK) {
         return false;
     }
-    GrowRoom room;
-    const Inflated result = inflateGrowing(&stream, in, len, room);
-    const std::size_t produced = stream.total_out;
+    Bytes plain(front);
+    const Inflated result = inflateInto(&stream, in, len, plain);
     inflateEnd(&stream);
     if (result != Inflated::End) {
         return false;
     }
-    out.resize(front + produced);
-    room.copyTo(out.data() + front, produced);
+    out.swap(plain);
     return true;
 }
 
-CompressZlib& threadZlibCompressor() {
-    static thread_local std::unique_ptr<CompressZlib> compressor;
-    if (!compressor) {
-        compressor.reset(new CompressZlib());
+// Idle library contexts of one kind, shared by all threads: a call takes one
+// (making it on first need) and gives it back when done. Making a context maps
+// and clears the library's large work tables, which costs far more than
+// compressing a short frame, so each is made once per caller running at the
+// same time rather than once per call; the memory held is that of the most
+// calls ever run at once, not of every thread that ever compressed. The
+// libraries re-initialise a context for each input, so the output is the
+// one-call function's byte for byte.
+template <class T>
+class ContextPool {
+  public:
+    class Lease {
+      public:
+        explicit Lease(ContextPool& pool) : m_pool(pool), m_item(pool.take()) {}
+        ~Lease() { m_pool.give(std::move(m_item)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        T* get() const { return m_item.get(); }
+
+      private:
+        ContextPool& m_pool;
+        std::unique_ptr<T> m_item;
+    };
+
+    // Never destroyed: compression may still run in threads that outlive
+    // static destruction.
+    static ContextPool& instance() {
+        static ContextPool* pool = new ContextPool();
+        return *pool;
     }
-    return *compressor;
+
+  private:
+    std::unique_ptr<T> take() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_idle.empty()) {
+                std::unique_ptr<T> item = std::move(m_idle.back());
+                m_idle.pop_back();
+                return item;
+            }
+        }
+        return std::unique_ptr<T>(new (std::nothrow) T());
+    }
+    void give(std::unique_ptr<T> item) {
+        if (!item) {
+            return;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_idle.push_back(std::move(item));
+    }
+
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<T>> m_idle;
+};
+
+// A zstd compression context at any level.
+class ZstdEncoder {
+  public:
+    ZstdEncoder() : m_ctx(ZSTD_createCCtx()) {}
+    ~ZstdEncoder() { ZSTD_freeCCtx(m_ctx); }
+    ZstdEncoder(const ZstdEncoder&) = delete;
+    ZstdEncoder& operator=(const ZstdEncoder&) = delete;
+    // The frame ZSTD_compress makes at this level; a zstd error code on failure.
+    std::size_t compress(unsigned char* out, std::size_t room, const unsigned char* in,
+                         std::size_t len, int level) {
+        if (m_ctx == nullptr) {
+            return ZSTD_compress(out, room, in, len, level);
+        }
+        return ZSTD_compressCCtx(m_ctx, out, room, in, len, level);
+    }
+
+  private:
+    ZSTD_CCtx* m_ctx;
+};
+
+// Deflates at zlib's default level through a pooled stream; the same bytes as
+// compress2 at that level.
+bool deflatePooled(unsigned char* out, unsigned long& outLen, const unsigned char* in,
+                   unsigned long inLen) {
+    ContextPool<CompressZlib>::Lease lease(ContextPool<CompressZlib>::instance());
+    if (lease.get() != nullptr && lease.get()->compress(out, outLen, in, inLen)) {
+        return true;
+    }
+    if (lease.get() != nullptr && lease.get()->ready()) {
+        return false;
+    }
+    // No stream could be made: the one-call function tries with its own.
+    uLongf size = outLen;
+    if (compress2(out, &size, in, inLen, Z_DEFAULT_COMPRESSION) != Z_OK) {
+        return false;
+    }
+    outLen = size;
+    return true;
 }
 
-CompressZstd& threadZstdCompressor() {
-    static thread_local std::unique_ptr<CompressZstd> compressor;
-    if (!compressor) {
-        compressor.reset(new CompressZstd());
+std::size_t zstdPooled(unsigned char* out, std::size_t room, const unsigned char* in,
+                       std::size_t len, int level) {
+    ContextPool<ZstdEncoder>::Lease lease(ContextPool<ZstdEncoder>::instance());
+    if (lease.get() == nullptr) {
+        return ZSTD_compress(out, room, in, len, level);
     }
-    return *compressor;
+    return lease.get()->compress(out, room, in, len, level);
 }
 
 // Writes the 13-byte LZMA header and the stream at out[front]; room for the
@@ -257,9 +375,16 @@ bool lzmaEncodeAt(const unsigned char* in, std::size_t len, Bytes& out, std::siz
     std::size_t produced = room;
     unsigned char props[LZMA_PROPS_BYTES];
     std::size_t propsSize = sizeof(props);
-    const int rc =
-        LzmaCompress(out.data() + front + kLzmaHeaderSize, &produced, in, len, props, &propsSize,
-                     kLzmaLevel, kLzmaDictSize, kLzmaLc, kLzmaLp, kLzmaPb, kLzmaFb, 1);
+    unsigned char* stream = out.data() + front + kLzmaHeaderSize;
+    int rc;
+    ContextPool<LzmaEncoder>::Lease lease(ContextPool<LzmaEncoder>::instance());
+    if (lease.get() != nullptr) {
+        rc = lease.get()->compress(stream, &produced, in, len, props, &propsSize, kLzmaLevel,
+                                   kLzmaDictSize, kLzmaLc, kLzmaLp, kLzmaPb, kLzmaFb, 1);
+    } else {
+        rc = LzmaCompress(stream, &produced, in, len, props, &propsSize, kLzmaLevel, kLzmaDictSize,
+                          kLzmaLc, kLzmaLp, kLzmaPb, kLzmaFb, 1);
+    }
     if (rc != LZMA_RES_OK || propsSize != LZMA_PROPS_BYTES) {
         return false;
     }
@@ -292,7 +417,7 @@ Decoded lzmaDecode(const unsigned char* in, std::size_t len, Bytes& out) {
     if (rc != LZMA_RES_OK) {
         return Decoded::Failed;
     }
-    assignBytes(out, room.data(), produced);
+    takeBytes(out, room, produced);
     return Decoded::Ok;
 }
 
@@ -334,7 +459,7 @@ bool brotliDecode(const unsigned char* in, std::size_t len, Bytes& out) {
         produced != declared) {
         return false;
     }
-    assignBytes(out, room.data(), produced);
+    takeBytes(out, room, produced);
     return true;
 }
 
@@ -360,7 +485,7 @@ Decoded zstdDecode(const unsigned char* in, std::size_t len, Bytes& out, std::st
         error = getZstdError(rc);
         return Decoded::Failed;
     }
-    assignBytes(out, room.data(), rc);
+    takeBytes(out, room, rc);
     return Decoded::Ok;
 }
 
@@ -481,14 +606,12 @@ bool DecompressZlib::decompress(const unsigned char* in, unsigned long len, Byte
         if (stream == nullptr || in == nullptr || len == 0 || inflateReset(stream) != Z_OK) {
             return false;
         }
-        GrowRoom room;
-        const Inflated result = inflateGrowing(stream, in, len, room);
+        Bytes plain;
+        const Inflated result = inflateInto(stream, in, len, plain);
         if (result == Inflated::TooBig) {
             out.clear();
             return false;
         }
-        Bytes plain(stream->total_out);
-        room.copyTo(plain.data(), plain.size());
         out.swap(plain);
         return result == Inflated::End;
     });
@@ -521,7 +644,7 @@ bool DecompressZstd::decompress(const unsigned char* in, unsigned long len, Byte
         if (ZSTD_isError(rc)) {
             return false;
         }
-        assignBytes(out, room.data(), rc);
+        takeBytes(out, room, rc);
         return true;
     });
 }
@@ -536,9 +659,8 @@ bool zlibCompress(const Bytes& in, Bytes& out) {
         }
         const std::size_t prefix = static_cast<std::size_t>(zipLen);
         Bytes packed(prefix + 2 * in.size() + 16);
-        uLongf produced = packed.size() - prefix;
-        if (compress2(packed.data() + prefix, &produced, in.data(), in.size(),
-                      Z_DEFAULT_COMPRESSION) != Z_OK) {
+        unsigned long produced = packed.size() - prefix;
+        if (!deflatePooled(packed.data() + prefix, produced, in.data(), in.size())) {
             assignBytes(out, in.data(), in.size());
             return false;
         }
@@ -564,16 +686,7 @@ bool zlibCompress(unsigned char* in, unsigned long len, Bytes& out, int offset) 
         const unsigned long room = 2 * len + 16;
         out.resize(front + room);
         unsigned long produced = room;
-        bool ok;
-        if (ICompress::m_bCompressResue) {
-            ok = threadZlibCompressor().compress(out.data() + front, produced, input.data(), len);
-        } else {
-            uLongf size = room;
-            ok = compress2(out.data() + front, &size, input.data(), len, Z_DEFAULT_COMPRESSION) ==
-                 Z_OK;
-            produced = size;
-        }
-        if (!ok) {
+        if (!deflatePooled(out.data() + front, produced, input.data(), len)) {
             if (prefixed) {
                 assignBytes(out, input.data(), len);
             } else {
@@ -606,9 +719,8 @@ bool zlibCompress2(Bytes& out, const Bytes& in, int offset) {
         const std::size_t len = in.size();
         const std::size_t room = len + 16;
         out.resize(front + room);
-        uLongf produced = room;
-        if (compress2(out.data() + front, &produced, input.data(), len, Z_DEFAULT_COMPRESSION) !=
-            Z_OK) {
+        unsigned long produced = room;
+        if (!deflatePooled(out.data() + front, produced, input.data(), len)) {
             placeAfterFront(out, front, input.data(), len);
             return false;
         }
@@ -728,7 +840,7 @@ bool zstdComp(const Bytes& in, Bytes& out, int level) {
             return false;
         }
         Bytes packed(bound);
-        const std::size_t rc = ZSTD_compress(packed.data(), bound, in.data(), in.size(), level);
+        const std::size_t rc = zstdPooled(packed.data(), bound, in.data(), in.size(), level);
         if (ZSTD_isError(rc)) {
             assignBytes(out, in.data(), in.size());
             return false;
@@ -756,16 +868,11 @@ bool zstdComp2(unsigned char* in, unsigned long len, Bytes& out, int offset, int
         }
         const StableInput input(in, len, out);
         out.resize(front + bound);
-        unsigned long produced = bound;
-        bool ok;
-        if (ICompress::m_bCompressResue) {
-            ok = threadZstdCompressor().compress(out.data() + front, produced, input.data(), len);
-        } else {
-            const std::size_t rc =
-                ZSTD_compress(out.data() + front, bound, input.data(), len, level);
-            ok = !ZSTD_isError(rc);
-            produced = rc;
-        }
+        // The switch keeps its old meaning for the level: with it set, every
+        // frame is made at level 3 whatever the caller asks.
+        const int used = ICompress::m_bCompressResue ? kZstdDefaultLevel : level;
+        const std::size_t produced = zstdPooled(out.data() + front, bound, input.data(), len, used);
+        const bool ok = !ZSTD_isError(produced);
         if (!ok) {
             Bytes plain(front + len, 0);
             std::memcpy(plain.data() + front, input.data(), len);
@@ -1137,15 +1244,99 @@ const std::uint32_t crcTable[256] = {
     0xB3667A2E, 0xC4614AB8, 0x5D681B02, 0x2A6F2B94, 0xB40BBE37, 0xC30C8EA1, 0x5A05DF1B, 0x2D02EF8D,
 };
 
+namespace {
+
+// The register (no inversions) carried over len bytes by the byte table.
+std::uint32_t crcBytes(std::uint32_t r, const unsigned char* data, std::size_t len) {
+    for (std::size_t i = 0; i < len; ++i) {
+        r = (r >> 8) ^ crcTable[(r ^ data[i]) & 0xFF];
+    }
+    return r;
+}
+
+#if defined(__x86_64__)
+// Folding with carry-less multiplication (Intel's "Fast CRC Computation for
+// Generic Polynomials Using PCLMULQDQ"), with the constants of the reflected
+// polynomial 0xEDB88320: four 128-bit lanes folded 64 bytes at a time, then
+// into one lane, then a Barrett reduction to 32 bits. It needs no tables, so
+// a frame's checksum costs the same whether or not the caches are warm, which
+// between socket reads and writes they are not. len: 64 or more, a multiple of
+// 16; the register comes in and goes out without inversions.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i crcFold(__m128i x, __m128i k,
+                                                                __m128i next) {
+    return _mm_xor_si128(
+        _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t crcClmul(std::uint32_t r,
+                                                                const unsigned char* p,
+                                                                std::size_t len) {
+    const __m128i k1k2 = _mm_set_epi64x(0x00000001c6e41596LL, 0x0000000154442bd4LL);
+    const __m128i k3k4 = _mm_set_epi64x(0x00000000ccaa009eLL, 0x00000001751997d0LL);
+    const __m128i k5 = _mm_set_epi64x(0, 0x0000000163cd6124LL);
+    const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
+    const __m128i poly = _mm_set_epi64x(0x00000001f7011641LL, 0x00000001db710641LL);
+    const auto load = [](const unsigned char* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(r)));
+    __m128i x2 = load(p + 16);
+    __m128i x3 = load(p + 32);
+    __m128i x4 = load(p + 48);
+    p += 64;
+    len -= 64;
+    while (len >= 64) {
+        x1 = crcFold(x1, k1k2, load(p));
+        x2 = crcFold(x2, k1k2, load(p + 16));
+        x3 = crcFold(x3, k1k2, load(p + 32));
+        x4 = crcFold(x4, k1k2, load(p + 48));
+        p += 64;
+        len -= 64;
+    }
+    x1 = crcFold(x1, k3k4, x2);
+    x1 = crcFold(x1, k3k4, x3);
+    x1 = crcFold(x1, k3k4, x4);
+    while (len >= 16) {
+        x1 = crcFold(x1, k3k4, load(p));
+        p += 16;
+        len -= 16;
+    }
+    // 128 bits to 64, then to 32 with 32 zero bits appended, then Barrett.
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(k3k4, x1, 0x01));
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), k5, 0x00);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), t);
+    t = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), poly, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, mask32), poly, 0x00);
+    x1 = _mm_xor_si128(x1, t);
+    return static_cast<std::uint32_t>(_mm_extract_epi32(x1, 1));
+}
+
+bool haveClmul() {
+    static const bool have = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return have;
+}
+#endif
+
+}  // namespace
+
 std::uint32_t generateCRC(const unsigned char* data, int len) {
     if (len < 1 || data == nullptr) {
         return 0xFFFFFFFFu;
     }
-    std::uint32_t r = 0;
-    for (int i = 0; i < len; ++i) {
-        r = (r >> 8) ^ crcTable[(r ^ data[i]) & 0xFF];
+    std::size_t left = static_cast<std::size_t>(len);
+#if defined(__x86_64__)
+    if (left >= 64 && haveClmul()) {
+        const std::size_t bulk = left & ~std::size_t(15);
+        const std::uint32_t r = crcClmul(0, data, bulk);
+        return ~crcBytes(r, data + bulk, left - bulk);
     }
-    return ~r;
+#endif
+    if (left < 64) {
+        return ~crcBytes(0, data, left);
+    }
+    // zlib inverts the register on entry and on exit; starting from all ones
+    // gives the register at 0 that this checksum starts from.
+    return static_cast<std::uint32_t>(crc32_z(0xFFFFFFFFul, data, static_cast<z_size_t>(left)));
 }
 
 }  // namespace utils

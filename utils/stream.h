@@ -1,5 +1,5 @@
 // Byte-level functions: compression front-ends over zlib, zstd, LZMA and
-// Brotli, reusable per-thread compressors, the code dispatchers, cursor
+// Brotli, reusable compressors, the code dispatchers, cursor
 // encoders, Base64 and the 32-bit frame checksum.
 //
 // Every function reports success as a bool and throws nothing of its own. A
@@ -34,8 +34,13 @@ class ICompress {
         return false;
     }
 
-    // Set once at engine start-up: compress through the calling thread's
-    // reusable compressor instead of a new library context per call.
+    // Set once at engine start-up from "isCompressReuse". The front-ends
+    // always compress through reused library contexts (a shared pool of
+    // idle ones, one per call running at the same time): a new context per
+    // call costs hundreds of times the compression of a short frame, and the
+    // output is the same either way. What the switch still changes is the
+    // level of zstdComp2, which is then always 3, as the reusable compressor
+    // always did.
     static bool m_bCompressResue;
 };
 
@@ -49,6 +54,8 @@ class CompressZlib : public ICompress {
     // little room.
     virtual bool compress(unsigned char* out, unsigned long& outLen, const unsigned char* in,
                           unsigned long inLen);
+    // False when zlib could not make the stream.
+    bool ready() const { return m_stream != nullptr; }
 
   private:
     void* m_stream = nullptr;

@@ -718,6 +718,98 @@ TEST(Reuse, EachThreadCompressesThroughItsOwnObjects) {
     EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), failures);
 }
 
+// Bytes that compress poorly: a reused context must also clear what a hard
+// input left in its tables.
+Bytes noise(std::size_t size, std::uint32_t seed) {
+    Bytes out(size);
+    for (auto& b : out) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<unsigned char>(seed >> 24);
+    }
+    return out;
+}
+
+// Every front-end compresses through contexts kept from earlier calls (of any
+// size, by any thread); each frame must still be the one-call function's.
+TEST(Reuse, KeptContextsGiveTheOneCallBytes) {
+    std::vector<Bytes> inputs;
+    for (std::size_t size : {200u, 70000u, 1u, 2u, 5000u, 150000u, 200u, 31u}) {
+        inputs.push_back(jsonRows(size));
+        inputs.push_back(noise(size, static_cast<std::uint32_t>(size)));
+    }
+    for (bool reuse : {false, true}) {
+        ReuseFlag flag(reuse);
+        for (const Bytes& data : inputs) {
+            SCOPED_TRACE("size " + std::to_string(data.size()) + " reuse " + std::to_string(reuse));
+            Bytes in = data;
+            Bytes out(12, 0x11);
+            ASSERT_TRUE(utils::zlibCompress(in.data(), in.size(), out, 12));
+            EXPECT_EQ(concat(Bytes(12, 0x11), plainZlib(data)), out);
+            ASSERT_TRUE(utils::zlibCompress(data, out));
+            EXPECT_EQ(concat(kPrefix, plainZlib(data)), out);
+
+            out.assign(12, 0x22);
+            ASSERT_TRUE(utils::zstdComp(in.data(), in.size(), out, 12));
+            EXPECT_EQ(concat(Bytes(12, 0x22), plainZstd(data)), out);
+            for (int level : {1, 3, 9}) {
+                ASSERT_TRUE(utils::zstdComp(data, out, level));
+                EXPECT_EQ(plainZstd(data, level), out) << level;
+                ASSERT_TRUE(utils::zstdComp2(in.data(), in.size(), out, 0, level));
+                EXPECT_EQ(plainZstd(data, reuse ? 3 : level), out) << level;
+            }
+
+            if (reuse) {
+                continue;  // the switch does not touch LZMA
+            }
+            Bytes props;
+            const Bytes stream = plainLzmaStream(data, props);
+            const Bytes frame = concat(concat(props, le64(data.size())), stream);
+            out.assign(12, 0x33);
+            if (utils::LzmaComp(in.data(), in.size(), out, 12)) {
+                EXPECT_EQ(concat(Bytes(12, 0x33), frame), out);
+            } else {
+                // Too small for its room: goes out plain, as with a fresh encoder.
+                EXPECT_LE(data.size(), 2u);
+                EXPECT_EQ(concat(Bytes(12, 0x33), data), out);
+            }
+        }
+    }
+}
+
+// Many threads at once share the kept contexts without mixing their frames.
+TEST(Reuse, ThreadsAtOnceGetTheirOwnFrames) {
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &failures] {
+            for (int i = 0; i < 8; ++i) {
+                const Bytes data = (i % 2) ? jsonRows(300 + 1000 * t + i) : noise(4000 + t, i);
+                Bytes in = data;
+                Bytes out;
+                if (!utils::zlibCompress(in.data(), in.size(), out, 0) || out != plainZlib(data)) {
+                    ++failures[t];
+                }
+                if (!utils::zstdComp(in.data(), in.size(), out, 0) || out != plainZstd(data)) {
+                    ++failures[t];
+                }
+                if (i % 4 != t % 4) {
+                    continue;
+                }
+                Bytes props;
+                const Bytes stream = plainLzmaStream(data, props);
+                if (!utils::LzmaComp(in.data(), in.size(), out, 0) ||
+                    out != concat(concat(props, le64(data.size())), stream)) {
+                    ++failures[t];
+                }
+            }
+        });
+    }
+    for (auto& th : threads) {
+        th.join();
+    }
+    EXPECT_EQ((std::vector<int>(4, 0)), failures);
+}
+
 TEST(Reuse, InputInsideTheOutputVector) {
     // The transport compresses a buffer's own bytes back into it.
     const Bytes data = jsonRows(3000);

@@ -38,6 +38,37 @@ TEST(GenerateCRC, GoldenValues) {
     }
 }
 
+// The checksum byte by byte from its definition, to hold any faster form to it.
+std::uint32_t bytewiseCrc(const unsigned char* data, std::size_t len) {
+    std::uint32_t r = 0;
+    for (std::size_t i = 0; i < len; ++i) {
+        r ^= data[i];
+        for (int k = 0; k < 8; ++k) {
+            r = (r >> 1) ^ (0xEDB88320u & (0u - (r & 1u)));
+        }
+    }
+    return ~r;
+}
+
+TEST(GenerateCRC, MatchesTheDefinitionAtEveryLengthAndAlignment) {
+    Bytes data(1 << 20);
+    std::uint32_t seed = 7;
+    for (auto& b : data) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<unsigned char>(seed >> 24);
+    }
+    for (std::size_t offset = 0; offset < 9; ++offset) {
+        for (std::size_t len = 1; len < 300; ++len) {
+            ASSERT_EQ(bytewiseCrc(data.data() + offset, len),
+                      utils::generateCRC(data.data() + offset, static_cast<int>(len)))
+                << offset << " " << len;
+        }
+    }
+    EXPECT_EQ(bytewiseCrc(data.data(), data.size()),
+              utils::generateCRC(data.data(), static_cast<int>(data.size())));
+    EXPECT_EQ(bytewiseCrc(data.data() + 3, 100000), utils::generateCRC(data.data() + 3, 100000));
+}
+
 TEST(GenerateCRC, NonPositiveLengthGivesAllOnes) {
     const std::string text = "123456789";
     EXPECT_EQ(0xFFFFFFFFu, utils::generateCRC(bytesOf(text), 0));
