@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 #include <boost/thread/lock_types.hpp>
@@ -12,6 +14,8 @@
 #include "kvi/APIParamBuilder.h"
 #include "kvi/CsvOrderLog.h"
 #include "kvi/MacAddress.h"
+#include "libs/base/src/net/NetConnection.h"
+#include "libs/base/src/net/RPCConnection.h"
 #include "libs/base/src/net/RPCClient.h"
 #include "libs/base/src/net/RPCCommon.h"
 #include "libs/base/src/net/RPCEngine.h"
@@ -149,7 +153,7 @@ KvTraderApiImplement::~KvTraderApiImplement() {
         m_pTimerCollection->cancelAll();
     }
     if (m_client) {
-        rpc_ClientTrader_client::destroy();
+        closeConnection();
         drain(m_pDispatchStrand);
     }
     drain(m_pCallbackStrand);
@@ -519,6 +523,38 @@ void KvTraderApiImplement::drain(const StrandPtr& strand) {
         std::chrono::duration_cast<std::chrono::seconds>(kDrainLimit).count()));
 }
 
+bool KvTraderApiImplement::engineStopped() {
+    boost::shared_lock<boost::shared_mutex> lock(g_globalMutex);
+    return g_bEngineStopped;
+}
+
+void KvTraderApiImplement::closeConnection() {
+    // Every pending step of a connection (read, write, timer, close) holds it: once the
+    // client has let go of it, its end is the end of all network work of this object.
+    std::vector<boost::weak_ptr<net::NetConnection>> watched;
+    if (boost::shared_ptr<net::RPCConnection> current = m_client->getConnection()) {
+        watched.push_back(current);
+    }
+    for (const auto& connection : m_client->getAllConnections()) {
+        watched.push_back(connection);
+    }
+    rpc_ClientTrader_client::destroy();
+    if (engineStopped()) {
+        return;  // no thread left to run those steps: nothing to wait for
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
+    for (const auto& connection : watched) {
+        while (!connection.expired() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!connection.expired()) {
+            QZ_LOG_WARN("KvTraderApiImplement::destroy: the connection to {0} did not end in time",
+                        m_strAddress);
+            return;
+        }
+    }
+}
+
 void KvTraderApiImplement::destroy() {
     if (m_dDestroyGraceSeconds > 0) {
         utils::sleep(m_dDestroyGraceSeconds);
@@ -539,10 +575,11 @@ void KvTraderApiImplement::destroy() {
     m_bInited.store(false);
     m_bRegistered = false;
     if (m_client) {
-        rpc_ClientTrader_client::destroy();
+        closeConnection();
     }
     // What the strands already hold has been cut off by the flag above; waiting for them
-    // here makes sure no callback of this object is still running when destroy returns.
+    // here makes sure no callback of this object is still running when destroy returns
+    // (the dispatch strand last of all received what the closing connection answered).
     drain(m_pDispatchStrand);
     drain(m_pCallbackStrand);
     drain(m_pPushDataStrand);

@@ -1090,6 +1090,10 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     void postTo(const StrandPtr& strand, const boost::function<void()>& task);
     // Waits (bounded) until every task posted to `strand` before this call has run.
     static void drain(const StrandPtr& strand);
+    // Destroys the RPC client's connection and waits (bounded) until its last pending
+    // network step has run, so that no thread works for this object afterwards.
+    void closeConnection();
+    static bool engineStopped();
 
   public:
     // ------------------------------------------------------------ members
