@@ -782,8 +782,22 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     void repayAfterCreateCommand(int nRequestId, const std::string& remark,
                                  const boost::shared_ptr<qzservice::COrderCommand>& command);
     // onOrder on the callback strand; with `release`, then the order's held push.
+    // With `unanswered` (a command made but answered without its id), the host's onOrder is
+    // followed by adoptUnansweredCommand.
     void postOrderAnswer(int nRequestId, int orderId, const std::string& remark,
-                         const KvError& error, bool release);
+                         const KvError& error, bool release,
+                         const qzservice::COrderCommandPtr& unanswered = qzservice::COrderCommandPtr());
+    // The one decision about a pushed order command (m_orderMapsMutex held): true when it
+    // goes to the host now; false when it is held (the latest per id) until the answer of
+    // its command arrives. An order this object created but whose answer named no id is
+    // recognised by its command and delivered like an answered one.
+    bool admitOrderPush(int orderId, const COrderInfo& info, const qzservice::COrderCommand* pushed);
+    // A command the server made but whose answer gave no id: its pushes reach the host. A
+    // push held already goes out now; later ones are recognised by admitOrderPush.
+    void adoptUnansweredCommand(const qzservice::COrderCommandPtr& sent);
+    // Whether a pushed command is the one this object sent (the fields the server keeps).
+    static bool sameCommand(const qzservice::COrderCommand& pushed,
+                            const qzservice::COrderCommand& sent);
     // Records what later operations read about a created order (remarks, request id,
     // status pair, command) under m_orderMapsMutex.
     void recordCreatedOrder(int orderId, int nRequestId, const std::string& remark,
@@ -1157,6 +1171,10 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     std::map<int, std::string> m_mapCmdLog1;
     // Latest order-command push of an id that is not live yet (held until its answer).
     std::map<int, COrderInfo> m_mapEarlyOrderPush;
+    // Commands made through this object whose answer gave no id, not yet seen pushed
+    // (oldest first, at most kMaxUnansweredCommands).
+    std::list<qzservice::COrderCommandPtr> m_listUnansweredCommands;
+    static constexpr size_t kMaxUnansweredCommands = 1000;
     // Order tag of each pushed order by its exchange order id.
     boost::shared_mutex m_sysIDOrderTagMutex;
     std::map<std::string, qzservice::CKvOrderTagPtr> m_mapSysIDOrderTag;

@@ -49,7 +49,6 @@ constexpr int BROKER_FUTURES_OPTION = 5;
 // Task states: above CANCELLED a task has failed; ABNORMAL ends its command as well.
 constexpr int TASK_STATUS_CANCELLED = 8;
 constexpr int TASK_STATUS_ABNORMAL = 10;
-constexpr int ORDER_STATUS_CANCELLING = 3;
 
 // Copies `text` into a fixed field, cut to its capacity minus one and NUL-terminated.
 template <size_t N>
@@ -534,13 +533,8 @@ void KvTraderApiImplement::doOnPushData(const qzservice::CAccountInfoPtr& accoun
             // The pushdata strand alone keeps the pushes of one order in their order.
             {
                 std::lock_guard<std::recursive_mutex> lock(m_orderMapsMutex);
-                auto live = m_mapLiveOrderIds.find(orderID);
-                if (live == m_mapLiveOrderIds.end()) {
-                    m_mapEarlyOrderPush[orderID] = info;
+                if (!admitOrderPush(orderID, info, command.get())) {
                     return;
-                }
-                if (info.m_eStatus > ORDER_STATUS_CANCELLING) {
-                    m_mapLiveOrderIds.erase(live);
                 }
             }
             const double start = utils::clockMSec();
