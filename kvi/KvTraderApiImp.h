@@ -610,7 +610,8 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     // Connects the push slots to the trader client's signals unless they are connected;
     // the connections are kept in m_listConnections and cut by destroy.
     void connectPushSlots();
-    // Slots: run on the client's dispatch strand and only post to a push strand.
+    // Slots: run on the client's dispatch strand and post to a push strand (the login
+    // status is recorded by its slot before that).
     void onPushLoginStatus(const qzservice::CAccountInfoPtr& account, int status,
                            std::string message);
     void onPushData(const qzservice::CAccountInfoPtr& account, const qzservice::IDataPtr& record,
@@ -623,6 +624,9 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     void onPushTaskErrorInfo(int commandID, std::string accountID, int errorID,
                              std::string message);
     void onPushRCMsg(const qzservice::CAccountInfoPtr& account, std::string message);
+    // The account's login status as pushed, recorded by its slot: false when it is the one
+    // recorded already.
+    bool recordLoginStatus(const std::string& accountKey, int status);
     // Workers: run on the strand their slot posted to and call the host there.
     void doOnPushLoginStatus(const qzservice::CAccountInfoPtr& account, int status,
                              std::string message);

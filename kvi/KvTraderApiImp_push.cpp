@@ -234,8 +234,31 @@ void KvTraderApiImplement::onPushLoginStatus(const qzservice::CAccountInfoPtr& a
         QZ_LOG_ERROR("onPushLoginStatus: no pushdata strand, push dropped");
         return;
     }
+    if (!account) {
+        return;
+    }
+    // Recorded here, on the strand that runs the login chain too: an account whose status
+    // came before the chain's last answer is queryable when the host hears the login
+    // succeed. Only the host's notification waits for the pushdata strand.
+    if (!recordLoginStatus(account->getKey(), status)) {
+        return;  // unchanged: the host has been told already
+    }
     postTo(m_pPushDataStrand,
            [this, account, status, message]() { doOnPushLoginStatus(account, status, message); });
+}
+
+bool KvTraderApiImplement::recordLoginStatus(const std::string& accountKey, int status) {
+    std::lock_guard<std::mutex> lock(m_loginStatusMutex);
+    auto it = m_mapAccountLoginStatus.find(accountKey);
+    if (it == m_mapAccountLoginStatus.end()) {
+        m_mapAccountLoginStatus.emplace(accountKey, status);
+        return true;
+    }
+    if (it->second == status) {
+        return false;
+    }
+    it->second = status;
+    return true;
 }
 
 void KvTraderApiImplement::onPushData(const qzservice::CAccountInfoPtr& account,
@@ -401,17 +424,6 @@ void KvTraderApiImplement::doOnPushLoginStatus(const qzservice::CAccountInfoPtr&
     const std::string accountID = getAccountID(account);
     adoptEnvironmentCtype();
     const std::string accountKey = account->getKey();
-    {
-        std::lock_guard<std::mutex> lock(m_loginStatusMutex);
-        auto it = m_mapAccountLoginStatus.find(accountKey);
-        if (it == m_mapAccountLoginStatus.end()) {
-            m_mapAccountLoginStatus.emplace(accountKey, status);
-        } else if (it->second == status) {
-            return;
-        } else {
-            it->second = status;
-        }
-    }
     QZ_LOG_INFO("onRtnLoginStatus, accountID: {0}, accountKey: {1}, status: {2}, errorMsg: {3}",
                 accountID, accountKey, status, message);
     const EBrokerLoginStatus loginStatus = static_cast<EBrokerLoginStatus>(status);

@@ -1,0 +1,99 @@
+// The login as the host meets it against the simulated server: the accounts a successful
+// login reports are queryable at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kvi/KvTraderApiImp.h"
+#include "sim/SimServer.h"
+#include "tests/support/ApiTestSupport.h"
+#include "tests/support/IoRunner.h"
+
+using testsupport::waitFor;
+
+namespace {
+
+struct LoginAnswer {
+    int requestId;
+    int errorId;
+    std::string message;
+};
+
+struct Host : kvi::KvTraderApiCallback {
+    std::mutex mutex;
+    std::vector<LoginAnswer> logins;
+    std::vector<std::string> statuses;  // account ids in the order their status was heard
+    // Set: the first login-status notification waits for it (it holds the pushdata strand).
+    std::shared_future<void> holdFirstStatus;
+
+    void onUserLogin(const char*, const char*, int requestId, const kvi::KvError& e) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        logins.push_back(LoginAnswer{requestId, e.errorID(), e.errorMsg()});
+    }
+    void onRtnLoginStatus(const char* accountID, kvi::EBrokerLoginStatus, int,
+                          const char*) override {
+        bool first = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            first = statuses.empty();
+            statuses.push_back(accountID);
+        }
+        if (first && holdFirstStatus.valid()) {
+            holdFirstStatus.wait_for(std::chrono::seconds(20));
+        }
+    }
+    std::vector<LoginAnswer> loginAnswers() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return logins;
+    }
+};
+
+// The default book with a second stock account in the same work flow.
+sim::SimData twoAccounts() {
+    sim::SimData data = sim::defaultSimData();
+    sim::SimAccount second = data.accounts.front();
+    second.accountId = "880002";
+    second.shAccount = "A000000002";
+    second.szAccount = "0000000002";
+    data.accounts.push_back(second);
+    data.products.front().workFlows.front().accounts.push_back("880002");
+    return data;
+}
+
+// The server pushes the accounts' login status just before the last answer of the login
+// chain; the host hears the status on the pushdata strand, which is kept busy here by
+// its own first notification. The login that returned success must have the accounts
+// queryable all the same.
+TEST(ApiLogin, AccountsAreQueryableWhenTheLoginReturns) {
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Host host;
+        std::promise<void> release;
+        host.holdFirstStatus = release.get_future().share();
+        testsupport::ApiSession session(&host, twoAccounts());
+        session.server().setLoginStatusBefore("queryProductPortfolios");
+        ASSERT_TRUE(session.start()) << session.why();
+        ASSERT_EQ(session.login().errorID(), 0);
+        for (const char* account : {"880001", "880002"}) {
+            kvi::KvError error;
+            kvi::CAccountDetail detail = session.api().reqAccountDetailSync(account, error, "");
+            EXPECT_EQ(error.errorID(), 0) << account << ": " << error.errorMsg();
+            EXPECT_STREQ(detail.m_strAccountID, account);
+        }
+        release.set_value();
+        // Both statuses still reach the host, once each.
+        EXPECT_TRUE(waitFor([&] {
+            std::lock_guard<std::mutex> lock(host.mutex);
+            return host.statuses.size() == 2;
+        }));
+    }
+}
+
+}  // namespace
