@@ -463,6 +463,15 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     static KvError mapLoginResult(const bson::BSONObj& result);
     // Final touches of a login error's text.
     static void adjustLoginError(KvError& error);
+    // The parts of one login reply collected so far, and whether the login was decided.
+    struct LoginReplyParts {
+        std::vector<bson::BSONObj> parts;
+        bool decided = false;
+    };
+    // True for a part of a streamed reply that has more to follow ("last" present and not
+    // true); the fields of all parts, a later value replacing an earlier one.
+    static bool isPartWithMore(const bson::BSONObj& reply);
+    static bson::BSONObj mergeReplyParts(const std::vector<bson::BSONObj>& parts);
     void onUserlogin(const UserLoginArguments& arguments, bson::BSONObj result, bson::BSONObj error,
                      const KvErrorPromisePtr& promise, const std::string& appId,
                      const std::string& authCode);

@@ -2,6 +2,8 @@
 // handler of the login reply with its result mapping and the automatic re-login.
 #include <ctime>
 #include <iostream>
+#include <set>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 
@@ -352,11 +354,19 @@ bool KvTraderApiImplement::sendLogin(bool reLogin, const UserLoginArguments& arg
         std::lock_guard<std::mutex> lock(m_lifeMutex);
         alive = m_pAlive;
     }
+    // The reply may come in parts ("last" false until the final one): the login is decided
+    // once, on the whole answer, so that the host's outcome and the state the chain builds
+    // cannot disagree. Parts arrive on the dispatch strand, one after the other.
+    auto collected = boost::make_shared<LoginReplyParts>();
     m_client->emitRequest(
         qzservice::QZSERVICE_CMD_PROXY_MANAGER, envelope,
-        [this, alive, arguments, promise, appId, authCode](const bson::BSONObj& result,
-                                                           const bson::BSONObj& err, const bool&) {
+        [this, alive, arguments, promise, appId, authCode, collected](
+            const bson::BSONObj& result, const bson::BSONObj& err, const bool&) {
+            if (collected->decided) {
+                return;  // one login, one outcome: nothing after the decision counts
+            }
             if (!alive || !alive->load()) {
+                collected->decided = true;
                 if (promise) {
                     // The waiting host thread must not hang on an object being destroyed.
                     try {
@@ -366,10 +376,46 @@ bool KvTraderApiImplement::sendLogin(bool reLogin, const UserLoginArguments& arg
                 }
                 return;
             }
-            onUserlogin(arguments, result, err, promise, appId, authCode);
+            if (err.isEmpty() && isPartWithMore(result)) {
+                collected->parts.push_back(result.getOwned());
+                return;
+            }
+            collected->decided = true;
+            if (!err.isEmpty() || collected->parts.empty()) {
+                onUserlogin(arguments, result, err, promise, appId, authCode);
+                return;
+            }
+            collected->parts.push_back(result.getOwned());
+            onUserlogin(arguments, mergeReplyParts(collected->parts), err, promise, appId,
+                        authCode);
         },
         2, 0);
     return true;
+}
+
+bool KvTraderApiImplement::isPartWithMore(const bson::BSONObj& reply) {
+    const bson::BSONElement last = reply.getField("last");
+    return !last.eoo() && !(last.type() == mongo::Bool && last.boolean());
+}
+
+bson::BSONObj KvTraderApiImplement::mergeReplyParts(const std::vector<bson::BSONObj>& parts) {
+    // A field given again by a later part replaces the earlier value; "last" only marks
+    // the stream.
+    std::set<std::string> seen{"last"};
+    std::vector<bson::BSONElement> fields;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        for (bson::BSONObjIterator it(*part); it.more();) {
+            const bson::BSONElement e = it.next();
+            if (seen.insert(e.fieldName()).second) {
+                fields.push_back(e);
+            }
+        }
+    }
+    bson::BSONObjBuilder b;
+    for (auto e = fields.rbegin(); e != fields.rend(); ++e) {
+        b.append(*e);
+    }
+    return b.obj();
 }
 
 void KvTraderApiImplement::doUserLogin(bool reLogin, const char* userName, const char* password,

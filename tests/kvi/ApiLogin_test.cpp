@@ -1,5 +1,6 @@
 // The login as the host meets it against the simulated server: the accounts a successful
-// login reports are queryable at once.
+// login reports are queryable at once, and one login has one outcome whatever shape the
+// server's answer takes.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -94,6 +95,80 @@ TEST(ApiLogin, AccountsAreQueryableWhenTheLoginReturns) {
             return host.statuses.size() == 2;
         }));
     }
+}
+
+// A login answer in parts: "last" false on the first part, the result on the final one.
+// The host hears one outcome, the one the library acts on.
+TEST(ApiLogin, AnswerInPartsIsDecidedOnceOnTheWholeAnswer) {
+    struct Case {
+        const char* name;
+        int result;  // "result" of the final part
+        int expected;
+        bool loggedIn;
+    };
+    const Case cases[] = {
+        {"accepted", 0, 0, true},
+        {"refused", 8, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host host;
+        testsupport::ApiSession session(&host);
+        const sim::SimData data = sim::defaultSimData();
+        session.server().setHandler("proxy.login", [c, data](const sim::SimRequest&) {
+            sim::SimReply reply;
+            reply.parts.push_back(BSON("currenttime" << static_cast<int>(std::time(nullptr))
+                                                     << "last" << false));
+            bson::BSONObjBuilder last;
+            last.append("result", c.result);
+            if (c.result == 0) {
+                last.append("sessionTag", data.sessionTag);
+                last.append("module_auth", data.moduleAuth);
+            } else {
+                last.append("reason", "密码输入错误");
+            }
+            last.append("last", true);
+            reply.parts.push_back(last.obj());
+            return reply;
+        });
+        ASSERT_TRUE(session.start()) << session.why();
+        // Blocking form.
+        const kvi::KvError sync = session.login();
+        EXPECT_EQ(sync.errorID(), c.expected) << sync.errorMsg();
+        EXPECT_EQ(session.api().getKey("880001", 2, nullptr), c.loggedIn);
+        // Asynchronous form: exactly one onUserLogin, after the chain when accepted.
+        session.api().userLogin("demo", "demo", 77, "", "", "");
+        ASSERT_TRUE(waitFor([&] { return !host.loginAnswers().empty(); }));
+        if (c.loggedIn) {
+            ASSERT_TRUE(session.server().waitForRequests("queryProductPortfolios", 2));
+        }
+        // Whatever else was coming has come: the chain's last request was answered, or a
+        // refused login asked for nothing more.
+        ASSERT_TRUE(session.server().waitForRequests("proxy.login", 2));
+        const std::vector<LoginAnswer> answers = host.loginAnswers();
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].requestId, 77);
+        EXPECT_EQ(answers[0].errorId, c.expected) << answers[0].message;
+        EXPECT_EQ(session.server().requestCount("getUserInfo"), c.loggedIn ? 2 : 0);
+    }
+}
+
+// A login answer without "result": a failure for the host, and nothing of the login chain
+// runs (no account becomes known).
+TEST(ApiLogin, AnswerWithoutResultIsAFailureAndLogsNothingIn) {
+    Host host;
+    testsupport::ApiSession session(&host);
+    session.server().setHandler("proxy.login", [](const sim::SimRequest&) {
+        sim::SimReply reply;
+        reply.parts.push_back(BSON("currenttime" << static_cast<int>(std::time(nullptr))));
+        return reply;
+    });
+    ASSERT_TRUE(session.start()) << session.why();
+    const kvi::KvError result = session.login();
+    EXPECT_EQ(result.errorID(), 300001);
+    EXPECT_FALSE(session.api().getKey("880001", 2, nullptr));
+    EXPECT_EQ(session.server().requestCount("queryCommands"), 0);
+    EXPECT_EQ(session.server().requestCount("getUserInfo"), 0);
 }
 
 }  // namespace
