@@ -472,6 +472,11 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     // true); the fields of all parts, a later value replacing an earlier one.
     static bool isPartWithMore(const bson::BSONObj& reply);
     static bson::BSONObj mergeReplyParts(const std::vector<bson::BSONObj>& parts);
+    // The automatic second login after a transport failure: sent once the connection is
+    // back, or after `secondsLeft` seconds whatever the connection does.
+    void reLoginWhenConnected(const UserLoginArguments& arguments, const std::string& appId,
+                              const std::string& authCode, int secondsLeft);
+    int reLoginWaitSeconds() const;
     void onUserlogin(const UserLoginArguments& arguments, bson::BSONObj result, bson::BSONObj error,
                      const KvErrorPromisePtr& promise, const std::string& appId,
                      const std::string& authCode);

@@ -1,6 +1,7 @@
 // The login as the host meets it against the simulated server: the accounts a successful
-// login reports are queryable at once, and one login has one outcome whatever shape the
-// server's answer takes.
+// login reports are queryable at once, one login has one outcome whatever shape the
+// server's answer takes, and a login whose connection is lost on the way is tried again
+// once, silently, when the connection is back.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -66,6 +67,13 @@ sim::SimData twoAccounts() {
     data.accounts.push_back(second);
     data.products.front().workFlows.front().accounts.push_back("880002");
     return data;
+}
+
+std::string settingsWith(const std::string& line) {
+    std::string text = testsupport::defaultApiSettings();
+    const std::string app = "[app]\n";
+    text.insert(text.find(app) + app.size(), line + "\n");
+    return text;
 }
 
 // The server pushes the accounts' login status just before the last answer of the login
@@ -169,6 +177,42 @@ TEST(ApiLogin, AnswerWithoutResultIsAFailureAndLogsNothingIn) {
     EXPECT_FALSE(session.api().getKey("880001", 2, nullptr));
     EXPECT_EQ(session.server().requestCount("queryCommands"), 0);
     EXPECT_EQ(session.server().requestCount("getUserInfo"), 0);
+}
+
+// The connection drops while the login is on its way ("End of file" on the client): the
+// asynchronous login is sent once more when the connection is back, and the host hears
+// only that second outcome.
+TEST(ApiLogin, LoginLostWithTheConnectionIsRetriedOnceWhenItIsBack) {
+    Host host;
+    testsupport::ApiSession session(&host, sim::defaultSimData(),
+                                    settingsWith("reconnectSecond = 1"));
+    ASSERT_TRUE(session.start()) << session.why();
+    session.server().setDropOnOperation("proxy.login");
+    session.api().userLogin("demo", "demo", 5, "", "", "");
+    ASSERT_TRUE(session.server().waitForRequests("proxy.login", 1));
+    session.server().setDropOnOperation("");
+    ASSERT_TRUE(waitFor([&] { return !host.loginAnswers().empty(); }, std::chrono::seconds(30)));
+    const std::vector<LoginAnswer> answers = host.loginAnswers();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].requestId, 5);
+    EXPECT_EQ(answers[0].errorId, 0) << answers[0].message;
+    EXPECT_EQ(session.server().requestCount("proxy.login"), 2);
+    EXPECT_TRUE(session.api().getKey("880001", 2, nullptr));
+}
+
+// A refusal by the server is not sent again: the same credentials twice would only count
+// twice toward a lock-out.
+TEST(ApiLogin, RefusedLoginIsNotRepeated) {
+    Host host;
+    testsupport::ApiSession session(&host);
+    session.server().setLoginResult(8, "密码输入错误");
+    ASSERT_TRUE(session.start()) << session.why();
+    session.api().userLogin("demo", "demo", 6, "", "", "");
+    ASSERT_TRUE(waitFor([&] { return !host.loginAnswers().empty(); }));
+    const std::vector<LoginAnswer> answers = host.loginAnswers();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].errorId, 8);
+    EXPECT_EQ(session.server().requestCount("proxy.login"), 1);
 }
 
 }  // namespace
