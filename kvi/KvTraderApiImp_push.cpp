@@ -104,18 +104,6 @@ int dispatchTypeId(const qzservice::IData& record) {
     return des->baseId != -1 ? des->baseId : des->typeId;
 }
 
-// The login-status and risk-control texts carry Chinese in the environment's encoding:
-// character classification follows the environment, everything else stays classic. An
-// environment whose locale cannot be made leaves the process locale as it was.
-void adoptEnvironmentCtype() {
-    try {
-        std::locale::global(
-            std::locale(std::locale::classic(), std::locale(""), std::locale::ctype));
-    } catch (const std::exception& e) {
-        QZ_LOG_WARN("the environment's locale cannot be used: {0}", e.what());
-    }
-}
-
 // The DEBUG line of an account-funds push: every figure with three decimals, the
 // figures that may be unset as 0.
 void logAccountDetail(const CAccountDetail& d) {
@@ -404,7 +392,10 @@ void KvTraderApiImplement::doOnPushRCMsg(const qzservice::CAccountInfoPtr& accou
         return;
     }
     const std::string accountID = getAccountID(account);
-    adoptEnvironmentCtype();
+    // The login-status and risk-control texts carry Chinese in the environment's encoding:
+    // the process's locale classifies characters as the environment does (switched only
+    // when it differs, in the one place that switches it).
+    applyOrderLocale();
     const std::string accountKey = account->getKey();
     utils::qzStdLog(utils::LL_INFO, "onRtnRCMsg, accountID: %s, accountKey: %s, strMsg: %s",
                     accountID.c_str(), accountKey.c_str(), message.c_str());
@@ -422,7 +413,10 @@ void KvTraderApiImplement::doOnPushLoginStatus(const qzservice::CAccountInfoPtr&
         return;
     }
     const std::string accountID = getAccountID(account);
-    adoptEnvironmentCtype();
+    // The login-status and risk-control texts carry Chinese in the environment's encoding:
+    // the process's locale classifies characters as the environment does (switched only
+    // when it differs, in the one place that switches it).
+    applyOrderLocale();
     const std::string accountKey = account->getKey();
     QZ_LOG_INFO("onRtnLoginStatus, accountID: {0}, accountKey: {1}, status: {2}, errorMsg: {3}",
                 accountID, accountKey, status, message);
