@@ -802,14 +802,15 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     // onOrder on the callback strand; with `release`, then the order's held push.
     // With `unanswered` (a command made but answered without its id), the host's onOrder is
     // followed by adoptUnansweredCommand.
-    void postOrderAnswer(int nRequestId, int orderId, const std::string& remark,
-                         const KvError& error, bool release,
-                         const qzservice::COrderCommandPtr& unanswered = qzservice::COrderCommandPtr());
+    void postOrderAnswer(
+        int nRequestId, int orderId, const std::string& remark, const KvError& error, bool release,
+        const qzservice::COrderCommandPtr& unanswered = qzservice::COrderCommandPtr());
     // The one decision about a pushed order command (m_orderMapsMutex held): true when it
     // goes to the host now; false when it is held (the latest per id) until the answer of
     // its command arrives. An order this object created but whose answer named no id is
     // recognised by its command and delivered like an answered one.
-    bool admitOrderPush(int orderId, const COrderInfo& info, const qzservice::COrderCommand* pushed);
+    bool admitOrderPush(int orderId, const COrderInfo& info,
+                        const qzservice::COrderCommand* pushed);
     // A command the server made but whose answer gave no id: its pushes reach the host. A
     // push held already goes out now; later ones are recognised by admitOrderPush.
     void adoptUnansweredCommand(const qzservice::COrderCommandPtr& sent);

@@ -398,7 +398,8 @@ bool KvTraderApiImplement::sendLogin(bool reLogin, const UserLoginArguments& arg
 int KvTraderApiImplement::reLoginWaitSeconds() const {
     // The client connects again after reconnectSecond; a connection attempt ends within
     // timeoutSecond. Beyond that the second attempt is made anyway and reports what it finds.
-    const int wait = std::max(m_settings.reconnectSecond, 0) + std::max(m_settings.timeoutSecond, 0);
+    const int wait =
+        std::max(m_settings.reconnectSecond, 0) + std::max(m_settings.timeoutSecond, 0);
     return std::min(std::max(wait, 1), 60);
 }
 
@@ -607,8 +608,8 @@ void KvTraderApiImplement::onUserlogin(const UserLoginArguments& arguments, bson
         const std::string unconverted = arguments.strUserName;
         std::string converted = unconverted;
         utils::safeGbk2Utf8(converted);
-        const bool transport =
-            isTransportFailure(error.errorID()) || (!errorDoc.isEmpty() && net::isNetError(errorDoc));
+        const bool transport = isTransportFailure(error.errorID()) ||
+                               (!errorDoc.isEmpty() && net::isNetError(errorDoc));
         if ((converted != unconverted || transport) && m_bCanReLogin.exchange(false)) {
             if (transport) {
                 reLoginWhenConnected(arguments, appId, authCode, reLoginWaitSeconds());

@@ -354,21 +354,21 @@ void KvTraderApiImplement::postOrderAnswer(int nRequestId, int orderId, const st
     }
     // The held push of the order is released only once the host has heard onOrder, so
     // that onRtnOrder of a new order never comes first, even across the two strands.
-    postTo(m_pCallbackStrand, [this, nRequestId, orderId, remark, error, release, filter,
-                               unanswered]() {
-        KvTraderApiCallback* callback = m_pCallback.load();
-        if (callback != nullptr) {
-            callback->onOrder(nRequestId, orderId, remark.c_str(), error);
-        } else {
-            QZ_LOG_FATAL("callback is null");
-        }
-        if (release && !filter) {
-            releaseEarlyOrderPush(orderId);
-        }
-        if (unanswered && !filter) {
-            adoptUnansweredCommand(unanswered);
-        }
-    });
+    postTo(m_pCallbackStrand,
+           [this, nRequestId, orderId, remark, error, release, filter, unanswered]() {
+               KvTraderApiCallback* callback = m_pCallback.load();
+               if (callback != nullptr) {
+                   callback->onOrder(nRequestId, orderId, remark.c_str(), error);
+               } else {
+                   QZ_LOG_FATAL("callback is null");
+               }
+               if (release && !filter) {
+                   releaseEarlyOrderPush(orderId);
+               }
+               if (unanswered && !filter) {
+                   adoptUnansweredCommand(unanswered);
+               }
+           });
 }
 
 void KvTraderApiImplement::answerCreateCommand(

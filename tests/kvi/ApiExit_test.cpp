@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include <boost/weak_ptr.hpp>
 #include <log4cxx/appenderskeleton.h>
 #include <log4cxx/helpers/transcoder.h>
 #include <log4cxx/logger.h>
 #include <log4cxx/spi/loggingevent.h>
+#include <boost/weak_ptr.hpp>
 
 #include "kvi/KvTraderApiImp.h"
-#include "libs/base/src/net/RPCConnection.h"
 #include "libs/base/src/net/RPCClient.h"
+#include "libs/base/src/net/RPCConnection.h"
 #include "sim/SimServer.h"
 #include "tests/support/ApiTestSupport.h"
 #include "tests/support/IoRunner.h"
@@ -36,8 +36,8 @@ namespace fs = std::filesystem;
 // Threads that work for an API object: its pools and the engine's dispatch threads.
 // The simulated server runs on threads of its own and on the engine's process threads.
 bool isApiThread(const std::string& name) {
-    static const char* const kPrefixes[] = {"kvtraderapi", "callback", "pushdata",
-                                            "pushquotedata", "dispatchThread"};
+    static const char* const kPrefixes[] = {"kvtraderapi", "callback", "pushdata", "pushquotedata",
+                                            "dispatchThread"};
     for (const char* prefix : kPrefixes) {
         if (name.rfind(prefix, 0) == 0) {
             return true;

@@ -125,8 +125,8 @@ TEST(ApiLogin, AnswerInPartsIsDecidedOnceOnTheWholeAnswer) {
         const sim::SimData data = sim::defaultSimData();
         session.server().setHandler("proxy.login", [c, data](const sim::SimRequest&) {
             sim::SimReply reply;
-            reply.parts.push_back(BSON("currenttime" << static_cast<int>(std::time(nullptr))
-                                                     << "last" << false));
+            reply.parts.push_back(
+                BSON("currenttime" << static_cast<int>(std::time(nullptr)) << "last" << false));
             bson::BSONObjBuilder last;
             last.append("result", c.result);
             if (c.result == 0) {

@@ -31,14 +31,13 @@ struct Host : kvi::KvTraderApiCallback {
         std::lock_guard<std::mutex> lock(mutex);
         events.push_back(line);
     }
-    void onOrder(int requestId, int orderId, const char* remark,
-                 const kvi::KvError& e) override {
-        note("onOrder " + std::to_string(requestId) + " " + std::to_string(orderId) + " " +
-             remark + " " + std::to_string(e.errorID()));
+    void onOrder(int requestId, int orderId, const char* remark, const kvi::KvError& e) override {
+        note("onOrder " + std::to_string(requestId) + " " + std::to_string(orderId) + " " + remark +
+             " " + std::to_string(e.errorID()));
     }
     void onRtnOrder(const kvi::COrderInfo* o) override {
-        note("onRtnOrder " + std::to_string(o->m_nID) + " " + std::to_string(o->m_eStatus) +
-             " " + o->m_strCmdLog);
+        note("onRtnOrder " + std::to_string(o->m_nID) + " " + std::to_string(o->m_eStatus) + " " +
+             o->m_strCmdLog);
     }
     void onRtnOrderDetail(const kvi::COrderDetail* d) override {
         note("onRtnOrderDetail " + std::to_string(d->m_nCommandID));
