@@ -47,12 +47,16 @@ const char* const kExcludedInterfaceKinds = "CPA,PCI 6,PCI 71,PCI,USB,ROOT,BTH";
 // The longest destroy() waits for one strand to run what was posted before it.
 constexpr auto kDrainLimit = std::chrono::seconds(5);
 
-// Stops the engine once for the process. Caller holds g_globalMutex exclusively.
-void stopEngineLocked() {
-    if (!g_bEngineStopped) {
-        g_bEngineStopped = true;
-        engine()->destroy();
+// Marks the engine stopped for the process; true for the caller that is to stop it. Caller
+// holds g_globalMutex exclusively, and stops the engine after releasing it: the engine's
+// shutdown waits for its threads, and a handler running on one of them may be waiting for
+// that mutex.
+bool claimEngineStop() {
+    if (g_bEngineStopped) {
+        return false;
     }
+    g_bEngineStopped = true;
+    return true;
 }
 
 bool readNumber(const bson::BSONElement& e, int& out) {
@@ -119,12 +123,18 @@ void KvTraderApi::joinAll() {
 }
 
 void KvTraderApi::destroyAll() {
-    boost::unique_lock<boost::shared_mutex> lock(g_globalMutex);
-    if (!g_bMultiInstanceMode || g_bGlobalDestroyed) {
-        return;
+    bool stop = false;
+    {
+        boost::unique_lock<boost::shared_mutex> lock(g_globalMutex);
+        if (!g_bMultiInstanceMode || g_bGlobalDestroyed) {
+            return;
+        }
+        g_bGlobalDestroyed = true;
+        stop = claimEngineStop();
     }
-    g_bGlobalDestroyed = true;
-    stopEngineLocked();
+    if (stop) {
+        engine()->destroy();
+    }
     CsvOrderLog::instance().close();
 }
 
@@ -589,11 +599,17 @@ void KvTraderApiImplement::destroy() {
     }
     QZ_LOG_INFO("KvTraderApiImplement::destroy, address: {0}.", m_strAddress);
 
-    boost::unique_lock<boost::shared_mutex> lock(g_globalMutex);
-    if (!g_bMultiInstanceMode) {
-        if (g_bGlobalInited) {
-            stopEngineLocked();
-        }
+    bool stop = false;
+    bool single = false;
+    {
+        boost::unique_lock<boost::shared_mutex> lock(g_globalMutex);
+        single = !g_bMultiInstanceMode;
+        stop = single && g_bGlobalInited && claimEngineStop();
+    }
+    if (stop) {
+        engine()->destroy();
+    }
+    if (single) {
         CsvOrderLog::instance().close();
     }
 }

@@ -29,9 +29,14 @@ class EngineStop : public ::testing::Environment {
   public:
     void TearDown() override {
         net::RPCEngine* engine = utils::CSingletonT<net::RPCEngine>::instance();
-        boost::unique_lock<boost::shared_mutex> lock(kvi::g_globalMutex);
-        if (engine->isInited() && !kvi::g_bEngineStopped) {
-            kvi::g_bEngineStopped = true;
+        bool stop = false;
+        {
+            boost::unique_lock<boost::shared_mutex> lock(kvi::g_globalMutex);
+            stop = engine->isInited() && !kvi::g_bEngineStopped;
+            kvi::g_bEngineStopped = kvi::g_bEngineStopped || stop;
+        }
+        // Not under the mutex: a handler still running on an engine thread may wait for it.
+        if (stop) {
             engine->destroy();
         }
     }
