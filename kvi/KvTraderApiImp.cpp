@@ -162,7 +162,9 @@ KvTraderApiImplement::~KvTraderApiImplement() {
     if (m_pTimerCollection) {
         m_pTimerCollection->cancelAll();
     }
-    if (m_client) {
+    // After destroy() the connection is closed already: closing it again would only post
+    // more work for the client's threads.
+    if (m_client && m_bInited.load()) {
         closeConnection();
         drain(m_pDispatchStrand);
     }
@@ -562,6 +564,11 @@ void KvTraderApiImplement::closeConnection() {
                         m_strAddress);
             return;
         }
+    }
+    // The client's own closing work (posted by its stop) holds it too: once this object's
+    // reference is the only one left, none of that work is pending any more.
+    while (m_client.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
