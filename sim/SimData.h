@@ -99,6 +99,10 @@ struct SimBehaviour {
     int loginResult = 0;                     // "result" of the login reply
     std::string loginReason;                 // "reason" when not empty
     int pageSize = 100;                      // records per streamed part
+    // Not empty: the login-status push of an account login is sent just ahead of the
+    // next answer of this operation on the connection, not after the login's own answer.
+    std::string loginStatusBefore;
+    bool answerWithoutOrderId = false;  // createCommand answers success without "id"
 };
 
 struct SimData {

@@ -61,6 +61,7 @@ struct Push {
 struct Action {
     bool answer = true;
     int status = 0;
+    std::vector<Push> before;          // pushes sent ahead of the answer
     std::vector<bson::BSONObj> parts;  // one frame each
     std::vector<Push> pushes;
 };
@@ -168,6 +169,8 @@ struct SimServer::Impl {
         int requests = 0;
         bool loggedIn = false;
         std::set<std::string> quotes;  // "SH.600000"
+        // Login-status pushes of account logins kept for the answer of loginStatusBefore.
+        std::vector<Push> heldStatus;
     };
     struct Funds {
         double cash = 0.0;
@@ -710,7 +713,11 @@ struct SimServer::Impl {
         commands[o.id] = stored;
 
         Action a;
-        a.parts.push_back(BSON("error" << okError() << "id" << o.id));
+        if (behaviour.answerWithoutOrderId) {
+            a.parts.push_back(BSON("error" << okError()));
+        } else {
+            a.parts.push_back(BSON("error" << okError() << "id" << o.id));
+        }
         a.pushes.push_back(commandPush(o));
         a.pushes.push_back(dataPush(account, *orderDetail(o, std::string())));
 
@@ -1054,6 +1061,9 @@ struct SimServer::Impl {
         if (!srv || !connection) {
             return;
         }
+        for (const Push& p : a.before) {
+            srv->sendNotification(p.params, p.method, connection);
+        }
         if (a.answer) {
             for (const bson::BSONObj& part : a.parts) {
                 srv->sendData(part, requestId, connection, a.status);
@@ -1129,6 +1139,24 @@ struct SimServer::Impl {
             }
             const auto d = behaviour.delays.find(op);
             delay = d == behaviour.delays.end() ? 0 : d->second;
+            if (!behaviour.loginStatusBefore.empty()) {
+                if (op == "login") {
+                    // The account's status goes out later, just ahead of another answer.
+                    auto& pushes = action.pushes;
+                    for (auto it = pushes.begin(); it != pushes.end();) {
+                        if (it->method == "pushLoginStatus") {
+                            conn.heldStatus.push_back(*it);
+                            it = pushes.erase(it);
+                        } else {
+                            ++it;
+                        }
+                    }
+                } else if (op == behaviour.loginStatusBefore) {
+                    action.before.insert(action.before.end(), conn.heldStatus.begin(),
+                                         conn.heldStatus.end());
+                    conn.heldStatus.clear();
+                }
+            }
         }
         if (handler) {
             action = runHandler(handler, request);
@@ -1321,6 +1349,16 @@ void SimServer::setDropAfterRequests(int requests) {
 void SimServer::setDropOnOperation(const std::string& operation) {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->behaviour.dropOnOperation = operation;
+}
+
+void SimServer::setLoginStatusBefore(const std::string& operation) {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->behaviour.loginStatusBefore = operation;
+}
+
+void SimServer::setAnswerWithoutOrderId(bool on) {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->behaviour.answerWithoutOrderId = on;
 }
 
 void SimServer::setLoginResult(int result, const std::string& reason) {

@@ -124,6 +124,11 @@ class SimServer {
     void setDropAfterRequests(int requests);
     void setDropOnOperation(const std::string& operation);
     void setLoginResult(int result, const std::string& reason = std::string());
+    // The login-status pushes of account logins go out just ahead of the next answer of
+    // `operation` (empty: right after the login's answer, the default).
+    void setLoginStatusBefore(const std::string& operation);
+    // createCommand answers success without the order id (the order is made and pushed).
+    void setAnswerWithoutOrderId(bool on);
     void setPageSize(int records);
     // Scripts `operation` (future_trade functions by name, the login envelope as
     // "proxy.login"); an empty handler restores the built-in answer. Delays, drops

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 #include <boost/thread/lock_types.hpp>
@@ -12,8 +14,10 @@
 #include "kvi/api/APIParamBuilder.h"
 #include "kvi/api/order/CsvOrderLog.h"
 #include "kvi/api/session/MacAddress.h"
+#include "libs/base/src/net/NetConnection.h"
 #include "libs/base/src/net/RPCClient.h"
 #include "libs/base/src/net/RPCCommon.h"
+#include "libs/base/src/net/RPCConnection.h"
 #include "libs/base/src/net/RPCEngine.h"
 #include "qzservice/RecordModules.h"
 #include "qzservice/rpc_QZServiceCommonConst.h"
@@ -43,12 +47,16 @@ const char* const kExcludedInterfaceKinds = "CPA,PCI 6,PCI 71,PCI,USB,ROOT,BTH";
 // The longest destroy() waits for one strand to run what was posted before it.
 constexpr auto kDrainLimit = std::chrono::seconds(5);
 
-// Stops the engine once for the process. Caller holds g_globalMutex exclusively.
-void stopEngineLocked() {
-    if (!g_bEngineStopped) {
-        g_bEngineStopped = true;
-        engine()->destroy();
+// Marks the engine stopped for the process; true for the caller that is to stop it. Caller
+// holds g_globalMutex exclusively, and stops the engine after releasing it: the engine's
+// shutdown waits for its threads, and a handler running on one of them may be waiting for
+// that mutex.
+bool claimEngineStop() {
+    if (g_bEngineStopped) {
+        return false;
     }
+    g_bEngineStopped = true;
+    return true;
 }
 
 bool readNumber(const bson::BSONElement& e, int& out) {
@@ -115,12 +123,18 @@ void KvTraderApi::joinAll() {
 }
 
 void KvTraderApi::destroyAll() {
-    boost::unique_lock<boost::shared_mutex> lock(g_globalMutex);
-    if (!g_bMultiInstanceMode || g_bGlobalDestroyed) {
-        return;
+    bool stop = false;
+    {
+        boost::unique_lock<boost::shared_mutex> lock(g_globalMutex);
+        if (!g_bMultiInstanceMode || g_bGlobalDestroyed) {
+            return;
+        }
+        g_bGlobalDestroyed = true;
+        stop = claimEngineStop();
     }
-    g_bGlobalDestroyed = true;
-    stopEngineLocked();
+    if (stop) {
+        engine()->destroy();
+    }
     CsvOrderLog::instance().close();
 }
 
@@ -148,8 +162,10 @@ KvTraderApiImplement::~KvTraderApiImplement() {
     if (m_pTimerCollection) {
         m_pTimerCollection->cancelAll();
     }
-    if (m_client) {
-        rpc_ClientTrader_client::destroy();
+    // After destroy() the connection is closed already: closing it again would only post
+    // more work for the client's threads.
+    if (m_client && m_bInited.load()) {
+        closeConnection();
         drain(m_pDispatchStrand);
     }
     drain(m_pCallbackStrand);
@@ -527,6 +543,43 @@ void KvTraderApiImplement::drain(const StrandPtr& strand) {
         std::chrono::duration_cast<std::chrono::seconds>(kDrainLimit).count()));
 }
 
+bool KvTraderApiImplement::engineStopped() {
+    boost::shared_lock<boost::shared_mutex> lock(g_globalMutex);
+    return g_bEngineStopped;
+}
+
+void KvTraderApiImplement::closeConnection() {
+    // Every pending step of a connection (read, write, timer, close) holds it: once the
+    // client has let go of it, its end is the end of all network work of this object.
+    std::vector<boost::weak_ptr<net::NetConnection>> watched;
+    if (boost::shared_ptr<net::RPCConnection> current = m_client->getConnection()) {
+        watched.push_back(current);
+    }
+    for (const auto& connection : m_client->getAllConnections()) {
+        watched.push_back(connection);
+    }
+    rpc_ClientTrader_client::destroy();
+    if (engineStopped()) {
+        return;  // no thread left to run those steps: nothing to wait for
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
+    for (const auto& connection : watched) {
+        while (!connection.expired() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!connection.expired()) {
+            QZ_LOG_WARN("KvTraderApiImplement::destroy: the connection to {0} did not end in time",
+                        m_strAddress);
+            return;
+        }
+    }
+    // The client's own closing work (posted by its stop) holds it too: once this object's
+    // reference is the only one left, none of that work is pending any more.
+    while (m_client.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 void KvTraderApiImplement::destroy() {
     if (m_dDestroyGraceSeconds > 0) {
         utils::sleep(m_dDestroyGraceSeconds);
@@ -547,10 +600,11 @@ void KvTraderApiImplement::destroy() {
     m_bInited.store(false);
     m_bRegistered = false;
     if (m_client) {
-        rpc_ClientTrader_client::destroy();
+        closeConnection();
     }
     // What the strands already hold has been cut off by the flag above; waiting for them
-    // here makes sure no callback of this object is still running when destroy returns.
+    // here makes sure no callback of this object is still running when destroy returns
+    // (the dispatch strand last of all received what the closing connection answered).
     drain(m_pDispatchStrand);
     drain(m_pCallbackStrand);
     drain(m_pPushDataStrand);
@@ -560,11 +614,17 @@ void KvTraderApiImplement::destroy() {
     }
     QZ_LOG_INFO("KvTraderApiImplement::destroy, address: {0}.", m_strAddress);
 
-    boost::unique_lock<boost::shared_mutex> lock(g_globalMutex);
-    if (!g_bMultiInstanceMode) {
-        if (g_bGlobalInited) {
-            stopEngineLocked();
-        }
+    bool stop = false;
+    bool single = false;
+    {
+        boost::unique_lock<boost::shared_mutex> lock(g_globalMutex);
+        single = !g_bMultiInstanceMode;
+        stop = single && g_bGlobalInited && claimEngineStop();
+    }
+    if (stop) {
+        engine()->destroy();
+    }
+    if (single) {
         CsvOrderLog::instance().close();
     }
 }

@@ -463,6 +463,20 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     static KvError mapLoginResult(const bson::BSONObj& result);
     // Final touches of a login error's text.
     static void adjustLoginError(KvError& error);
+    // The parts of one login reply collected so far, and whether the login was decided.
+    struct LoginReplyParts {
+        std::vector<bson::BSONObj> parts;
+        bool decided = false;
+    };
+    // True for a part of a streamed reply that has more to follow ("last" present and not
+    // true); the fields of all parts, a later value replacing an earlier one.
+    static bool isPartWithMore(const bson::BSONObj& reply);
+    static bson::BSONObj mergeReplyParts(const std::vector<bson::BSONObj>& parts);
+    // The automatic second login after a transport failure: sent once the connection is
+    // back, or after `secondsLeft` seconds whatever the connection does.
+    void reLoginWhenConnected(const UserLoginArguments& arguments, const std::string& appId,
+                              const std::string& authCode, int secondsLeft);
+    int reLoginWaitSeconds() const;
     void onUserlogin(const UserLoginArguments& arguments, bson::BSONObj result, bson::BSONObj error,
                      const KvErrorPromisePtr& promise, const std::string& appId,
                      const std::string& authCode);
@@ -610,7 +624,8 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     // Connects the push slots to the trader client's signals unless they are connected;
     // the connections are kept in m_listConnections and cut by destroy.
     void connectPushSlots();
-    // Slots: run on the client's dispatch strand and only post to a push strand.
+    // Slots: run on the client's dispatch strand and post to a push strand (the login
+    // status is recorded by its slot before that).
     void onPushLoginStatus(const qzservice::CAccountInfoPtr& account, int status,
                            std::string message);
     void onPushData(const qzservice::CAccountInfoPtr& account, const qzservice::IDataPtr& record,
@@ -623,6 +638,9 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     void onPushTaskErrorInfo(int commandID, std::string accountID, int errorID,
                              std::string message);
     void onPushRCMsg(const qzservice::CAccountInfoPtr& account, std::string message);
+    // The account's login status as pushed, recorded by its slot: false when it is the one
+    // recorded already.
+    bool recordLoginStatus(const std::string& accountKey, int status);
     // Workers: run on the strand their slot posted to and call the host there.
     void doOnPushLoginStatus(const qzservice::CAccountInfoPtr& account, int status,
                              std::string message);
@@ -782,8 +800,23 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     void repayAfterCreateCommand(int nRequestId, const std::string& remark,
                                  const boost::shared_ptr<qzservice::COrderCommand>& command);
     // onOrder on the callback strand; with `release`, then the order's held push.
-    void postOrderAnswer(int nRequestId, int orderId, const std::string& remark,
-                         const KvError& error, bool release);
+    // With `unanswered` (a command made but answered without its id), the host's onOrder is
+    // followed by adoptUnansweredCommand.
+    void postOrderAnswer(
+        int nRequestId, int orderId, const std::string& remark, const KvError& error, bool release,
+        const qzservice::COrderCommandPtr& unanswered = qzservice::COrderCommandPtr());
+    // The one decision about a pushed order command (m_orderMapsMutex held): true when it
+    // goes to the host now; false when it is held (the latest per id) until the answer of
+    // its command arrives. An order this object created but whose answer named no id is
+    // recognised by its command and delivered like an answered one.
+    bool admitOrderPush(int orderId, const COrderInfo& info,
+                        const qzservice::COrderCommand* pushed);
+    // A command the server made but whose answer gave no id: its pushes reach the host. A
+    // push held already goes out now; later ones are recognised by admitOrderPush.
+    void adoptUnansweredCommand(const qzservice::COrderCommandPtr& sent);
+    // Whether a pushed command is the one this object sent (the fields the server keeps).
+    static bool sameCommand(const qzservice::COrderCommand& pushed,
+                            const qzservice::COrderCommand& sent);
     // Records what later operations read about a created order (remarks, request id,
     // status pair, command) under m_orderMapsMutex.
     void recordCreatedOrder(int orderId, int nRequestId, const std::string& remark,
@@ -1090,6 +1123,10 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     void postTo(const StrandPtr& strand, const boost::function<void()>& task);
     // Waits (bounded) until every task posted to `strand` before this call has run.
     static void drain(const StrandPtr& strand);
+    // Destroys the RPC client's connection and waits (bounded) until its last pending
+    // network step has run, so that no thread works for this object afterwards.
+    void closeConnection();
+    static bool engineStopped();
 
   public:
     // ------------------------------------------------------------ members
@@ -1153,6 +1190,10 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     std::map<int, std::string> m_mapCmdLog1;
     // Latest order-command push of an id that is not live yet (held until its answer).
     std::map<int, COrderInfo> m_mapEarlyOrderPush;
+    // Commands made through this object whose answer gave no id, not yet seen pushed
+    // (oldest first, at most kMaxUnansweredCommands).
+    std::list<qzservice::COrderCommandPtr> m_listUnansweredCommands;
+    static constexpr size_t kMaxUnansweredCommands = 1000;
     // Order tag of each pushed order by its exchange order id.
     boost::shared_mutex m_sysIDOrderTagMutex;
     std::map<std::string, qzservice::CKvOrderTagPtr> m_mapSysIDOrderTag;

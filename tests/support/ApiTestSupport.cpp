@@ -9,11 +9,43 @@
 
 #include <boost/thread/locks.hpp>
 
+#include <gtest/gtest.h>
+
 #include "kvi/api/order/CsvOrderLog.h"
+#include "libs/base/src/net/RPCEngine.h"
+#include "utils/Singleton.h"
 
 namespace testsupport {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The sessions run in multi-instance mode, so destroy() leaves the process's engine up for
+// the next test. Once every test has run it is stopped here, which joins its threads
+// (the API objects' pools among them): none is left running, and logging, while the
+// process destroys its static objects (log4cxx's among them) after main.
+class EngineStop : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        net::RPCEngine* engine = utils::CSingletonT<net::RPCEngine>::instance();
+        bool stop = false;
+        {
+            boost::unique_lock<boost::shared_mutex> lock(kvi::g_globalMutex);
+            stop = engine->isInited() && !kvi::g_bEngineStopped;
+            kvi::g_bEngineStopped = kvi::g_bEngineStopped || stop;
+        }
+        // Not under the mutex: a handler still running on an engine thread may wait for it.
+        if (stop) {
+            engine->destroy();
+        }
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_engineStop =
+    ::testing::AddGlobalTestEnvironment(new EngineStop);
+
+}  // namespace
 
 std::string defaultApiSettings() {
     return "[app]\n"

@@ -14,6 +14,7 @@
 #include "kvi/api/order/CsvOrderLog.h"
 #include "kvi/api/order/FlowControl.h"
 #include "kvi/structs/TranslatorUtil.h"
+#include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
 #include "utils/TimeTool.h"
 #include "utils/qzLog.h"
@@ -207,8 +208,11 @@ int KvTraderApiImplement::orderSync(const COrdinaryOrder* order, KvError& error,
         return -1;
     }
     if (orderId == NO_ORDER_ID) {
-        // The order cannot be followed without its id: not reported as placed.
+        // Not reported as placed without its id; its pushes still reach the host.
         error = makeKvErrorMsg(NO_ORDER_ID_ERROR, NO_ORDER_ID_TEXT);
+        if (!m_bFilterCommand) {
+            adoptUnansweredCommand(command);
+        }
         return -1;
     }
     {
@@ -246,16 +250,17 @@ void KvTraderApiImplement::recordCreatedOrder(
 
 void KvTraderApiImplement::releaseEarlyOrderPush(int orderId) {
     std::lock_guard<std::recursive_mutex> lock(m_orderMapsMutex);
+    m_mapLiveOrderIds[orderId] = 1;
     auto held = m_mapEarlyOrderPush.find(orderId);
     if (held == m_mapEarlyOrderPush.end()) {
-        m_mapLiveOrderIds[orderId] = 1;
         return;
     }
     const double start = utils::clockMSec();
-    if (held->second.m_eStatus <= ORDER_STATUS_LAST_OPEN) {
-        m_mapLiveOrderIds[orderId] = 1;
-    }
     const COrderInfo info = held->second;
+    m_mapEarlyOrderPush.erase(held);
+    if (!admitOrderPush(orderId, info, nullptr)) {
+        return;
+    }
     // Posted while the lock is held: a later push of the order that finds it answered is
     // posted after this one, on the same strand.
     postTo(m_pPushDataStrand, [this, info]() {
@@ -268,11 +273,73 @@ void KvTraderApiImplement::releaseEarlyOrderPush(int orderId) {
         "onRtnOrder c, accountID: {0}, orderID: {1}, status: {2}, remark: {3}, usedTime(ms): {4}",
         info.m_strAccountID, info.m_nID, info.m_eStatus, info.m_strCmdLog,
         utils::clockMSec() - start);
-    m_mapEarlyOrderPush.erase(held);
+}
+
+bool KvTraderApiImplement::admitOrderPush(int id, const COrderInfo& info,
+                                          const qzservice::COrderCommand* pushed) {
+    auto live = m_mapLiveOrderIds.find(id);
+    if (live == m_mapLiveOrderIds.end() && pushed != nullptr) {
+        for (auto it = m_listUnansweredCommands.begin(); it != m_listUnansweredCommands.end();
+             ++it) {
+            if (*it && sameCommand(*pushed, **it)) {
+                m_listUnansweredCommands.erase(it);
+                live = m_mapLiveOrderIds.emplace(id, 1).first;
+                break;
+            }
+        }
+    }
+    if (live == m_mapLiveOrderIds.end()) {
+        m_mapEarlyOrderPush[id] = info;
+        return false;
+    }
+    if (info.m_eStatus > ORDER_STATUS_LAST_OPEN) {
+        m_mapLiveOrderIds.erase(live);
+    }
+    return true;
+}
+
+bool KvTraderApiImplement::sameCommand(const qzservice::COrderCommand& pushed,
+                                       const qzservice::COrderCommand& sent) {
+    if (pushed.m_strSessionTag != sent.m_strSessionTag || pushed.m_strCmdLog != sent.m_strCmdLog ||
+        pushed.m_nValidTimeStart != sent.m_nValidTimeStart ||
+        pushed.m_stockParams.size() != sent.m_stockParams.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < sent.m_stockParams.size(); ++i) {
+        const qzservice::CCodeOrderParam& a = pushed.m_stockParams[i];
+        const qzservice::CCodeOrderParam& b = sent.m_stockParams[i];
+        const std::string accountA = a.m_account ? a.m_account->m_strAccountID : std::string();
+        const std::string accountB = b.m_account ? b.m_account->m_strAccountID : std::string();
+        if (accountA != accountB || a.m_stock.m_strMarket != b.m_stock.m_strMarket ||
+            a.m_stock.m_strCode != b.m_stock.m_strCode || a.m_nNum != b.m_nNum) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void KvTraderApiImplement::adoptUnansweredCommand(const qzservice::COrderCommandPtr& sent) {
+    if (!sent) {
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_orderMapsMutex);
+    for (const auto& held : m_mapEarlyOrderPush) {
+        const auto pushed = m_mapOrderCommand.find(held.first);
+        if (pushed != m_mapOrderCommand.end() && pushed->second &&
+            sameCommand(*pushed->second, *sent)) {
+            releaseEarlyOrderPush(held.first);
+            return;
+        }
+    }
+    m_listUnansweredCommands.push_back(sent);
+    if (m_listUnansweredCommands.size() > kMaxUnansweredCommands) {
+        m_listUnansweredCommands.pop_front();
+    }
 }
 
 void KvTraderApiImplement::postOrderAnswer(int nRequestId, int orderId, const std::string& remark,
-                                           const KvError& error, bool release) {
+                                           const KvError& error, bool release,
+                                           const qzservice::COrderCommandPtr& unanswered) {
     const bool filter = m_bFilterCommand;
     if (!m_pCallbackStrand || !m_bInited.load()) {
         // Before init there is no strand to answer on: answer on the caller's thread.
@@ -280,21 +347,28 @@ void KvTraderApiImplement::postOrderAnswer(int nRequestId, int orderId, const st
         if (callback != nullptr) {
             callback->onOrder(nRequestId, orderId, remark.c_str(), error);
         }
+        if (unanswered && !filter) {
+            adoptUnansweredCommand(unanswered);
+        }
         return;
     }
     // The held push of the order is released only once the host has heard onOrder, so
     // that onRtnOrder of a new order never comes first, even across the two strands.
-    postTo(m_pCallbackStrand, [this, nRequestId, orderId, remark, error, release, filter]() {
-        KvTraderApiCallback* callback = m_pCallback.load();
-        if (callback != nullptr) {
-            callback->onOrder(nRequestId, orderId, remark.c_str(), error);
-        } else {
-            QZ_LOG_FATAL("callback is null");
-        }
-        if (release && !filter) {
-            releaseEarlyOrderPush(orderId);
-        }
-    });
+    postTo(m_pCallbackStrand,
+           [this, nRequestId, orderId, remark, error, release, filter, unanswered]() {
+               KvTraderApiCallback* callback = m_pCallback.load();
+               if (callback != nullptr) {
+                   callback->onOrder(nRequestId, orderId, remark.c_str(), error);
+               } else {
+                   QZ_LOG_FATAL("callback is null");
+               }
+               if (release && !filter) {
+                   releaseEarlyOrderPush(orderId);
+               }
+               if (unanswered && !filter) {
+                   adoptUnansweredCommand(unanswered);
+               }
+           });
 }
 
 void KvTraderApiImplement::answerCreateCommand(
@@ -339,9 +413,14 @@ void KvTraderApiImplement::answerCreateCommand(
         return;
     }
     if (orderId == NO_ORDER_ID) {
-        // Nothing could follow such an order (its pushes, cancels and queries all go by
-        // id): the host must not take it for placed under a made-up id.
-        fail(makeKvErrorMsg(NO_ORDER_ID_ERROR, NO_ORDER_ID_TEXT));
+        // The host must not take it for placed under a made-up id; but the server has made
+        // the order, so its pushes (with the real id and the host's remark) still reach
+        // the host once onOrder has told it of the missing id.
+        const KvError failure = makeKvErrorMsg(NO_ORDER_ID_ERROR, NO_ORDER_ID_TEXT);
+        if (ordinary) {
+            logFailure(failure);
+        }
+        postOrderAnswer(nRequestId, orderId, remark, failure, false, command);
         return;
     }
     if (ordinary && operationType == OPERATION_DIRECT_REPAY) {

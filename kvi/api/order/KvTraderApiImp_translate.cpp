@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <locale>
+#include <mutex>
 #include <sstream>
 
 #include <boost/make_shared.hpp>
@@ -282,8 +283,15 @@ void KvTraderApiImplement::applyOrderLocale() {
             return nullptr;
         }
     }();
-    if (wanted && std::locale() != *wanted) {
-        std::locale::global(*wanted);
+    // Orders (on host threads) and login-status and risk-control pushes (on the pushdata
+    // strand) all come here: one at a time, so that no thread reads the global locale's
+    // name while another replaces that locale.
+    static std::mutex switching;
+    if (wanted) {
+        std::lock_guard<std::mutex> lock(switching);
+        if (std::locale() != *wanted) {
+            std::locale::global(*wanted);
+        }
     }
 }
 

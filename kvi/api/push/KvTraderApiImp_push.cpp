@@ -50,7 +50,6 @@ constexpr int BROKER_FUTURES_OPTION = 5;
 // Task states: above CANCELLED a task has failed; ABNORMAL ends its command as well.
 constexpr int TASK_STATUS_CANCELLED = 8;
 constexpr int TASK_STATUS_ABNORMAL = 10;
-constexpr int ORDER_STATUS_CANCELLING = 3;
 
 // Copies `text` into a fixed field, cut to its capacity minus one and NUL-terminated.
 template <size_t N>
@@ -104,18 +103,6 @@ int dispatchTypeId(const qzservice::IData& record) {
         return -1;
     }
     return des->baseId != -1 ? des->baseId : des->typeId;
-}
-
-// The login-status and risk-control texts carry Chinese in the environment's encoding:
-// character classification follows the environment, everything else stays classic. An
-// environment whose locale cannot be made leaves the process locale as it was.
-void adoptEnvironmentCtype() {
-    try {
-        std::locale::global(
-            std::locale(std::locale::classic(), std::locale(""), std::locale::ctype));
-    } catch (const std::exception& e) {
-        QZ_LOG_WARN("the environment's locale cannot be used: {0}", e.what());
-    }
 }
 
 // The DEBUG line of an account-funds push: every figure with three decimals, the
@@ -236,8 +223,31 @@ void KvTraderApiImplement::onPushLoginStatus(const qzservice::CAccountInfoPtr& a
         QZ_LOG_ERROR("onPushLoginStatus: no pushdata strand, push dropped");
         return;
     }
+    if (!account) {
+        return;
+    }
+    // Recorded here, on the strand that runs the login chain too: an account whose status
+    // came before the chain's last answer is queryable when the host hears the login
+    // succeed. Only the host's notification waits for the pushdata strand.
+    if (!recordLoginStatus(account->getKey(), status)) {
+        return;  // unchanged: the host has been told already
+    }
     postTo(m_pPushDataStrand,
            [this, account, status, message]() { doOnPushLoginStatus(account, status, message); });
+}
+
+bool KvTraderApiImplement::recordLoginStatus(const std::string& accountKey, int status) {
+    std::lock_guard<std::mutex> lock(m_loginStatusMutex);
+    auto it = m_mapAccountLoginStatus.find(accountKey);
+    if (it == m_mapAccountLoginStatus.end()) {
+        m_mapAccountLoginStatus.emplace(accountKey, status);
+        return true;
+    }
+    if (it->second == status) {
+        return false;
+    }
+    it->second = status;
+    return true;
 }
 
 void KvTraderApiImplement::onPushData(const qzservice::CAccountInfoPtr& account,
@@ -383,7 +393,10 @@ void KvTraderApiImplement::doOnPushRCMsg(const qzservice::CAccountInfoPtr& accou
         return;
     }
     const std::string accountID = getAccountID(account);
-    adoptEnvironmentCtype();
+    // The login-status and risk-control texts carry Chinese in the environment's encoding:
+    // the process's locale classifies characters as the environment does (switched only
+    // when it differs, in the one place that switches it).
+    applyOrderLocale();
     const std::string accountKey = account->getKey();
     utils::qzStdLog(utils::LL_INFO, "onRtnRCMsg, accountID: %s, accountKey: %s, strMsg: %s",
                     accountID.c_str(), accountKey.c_str(), message.c_str());
@@ -401,19 +414,11 @@ void KvTraderApiImplement::doOnPushLoginStatus(const qzservice::CAccountInfoPtr&
         return;
     }
     const std::string accountID = getAccountID(account);
-    adoptEnvironmentCtype();
+    // The login-status and risk-control texts carry Chinese in the environment's encoding:
+    // the process's locale classifies characters as the environment does (switched only
+    // when it differs, in the one place that switches it).
+    applyOrderLocale();
     const std::string accountKey = account->getKey();
-    {
-        std::lock_guard<std::mutex> lock(m_loginStatusMutex);
-        auto it = m_mapAccountLoginStatus.find(accountKey);
-        if (it == m_mapAccountLoginStatus.end()) {
-            m_mapAccountLoginStatus.emplace(accountKey, status);
-        } else if (it->second == status) {
-            return;
-        } else {
-            it->second = status;
-        }
-    }
     QZ_LOG_INFO("onRtnLoginStatus, accountID: {0}, accountKey: {1}, status: {2}, errorMsg: {3}",
                 accountID, accountKey, status, message);
     const EBrokerLoginStatus loginStatus = static_cast<EBrokerLoginStatus>(status);
@@ -535,13 +540,8 @@ void KvTraderApiImplement::doOnPushData(const qzservice::CAccountInfoPtr& accoun
             // The pushdata strand alone keeps the pushes of one order in their order.
             {
                 std::lock_guard<std::recursive_mutex> lock(m_orderMapsMutex);
-                auto live = m_mapLiveOrderIds.find(orderID);
-                if (live == m_mapLiveOrderIds.end()) {
-                    m_mapEarlyOrderPush[orderID] = info;
+                if (!admitOrderPush(orderID, info, command.get())) {
                     return;
-                }
-                if (info.m_eStatus > ORDER_STATUS_CANCELLING) {
-                    m_mapLiveOrderIds.erase(live);
                 }
             }
             const double start = utils::clockMSec();

@@ -173,12 +173,9 @@ void logAccountDetail(const CAccountDetail& d, const std::string& accountKey) {
 // Character classification follows the environment (texts of the server are in its
 // encoding), everything else stays classic.
 void KvTraderApiImplement::adoptQueryLocale() {
-    try {
-        std::locale::global(
-            std::locale(std::locale::classic(), std::locale(""), std::locale::ctype));
-    } catch (const std::exception& e) {
-        QZ_LOG_WARN("the environment's locale cannot be used: {0}", e.what());
-    }
+    // The same locale as for orders and pushes, switched in the one place that serialises
+    // every switch of the library (and makes none when it is in place already).
+    applyOrderLocale();
 }
 
 double KvTraderApiImplement::zeroIfUnset(double value) {

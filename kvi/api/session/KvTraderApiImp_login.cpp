@@ -1,7 +1,10 @@
 // The login: the envelope sent to the method "proxy", the four login operations and the
 // handler of the login reply with its result mapping and the automatic re-login.
+#include <algorithm>
 #include <ctime>
 #include <iostream>
+#include <set>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 
@@ -11,6 +14,7 @@
 #include "kvi/api/session/DiskId.h"
 #include "kvi/api/session/MacAddress.h"
 #include "libs/base/src/net/RPCClient.h"
+#include "libs/base/src/net/RPCCommon.h"
 #include "qzservice/rpc_QZServiceCommonConst.h"
 #include "utils/SysInfo.h"
 #include "utils/commonFunc.h"
@@ -353,11 +357,19 @@ bool KvTraderApiImplement::sendLogin(bool reLogin, const UserLoginArguments& arg
         std::lock_guard<std::mutex> lock(m_lifeMutex);
         alive = m_pAlive;
     }
+    // The reply may come in parts ("last" false until the final one): the login is decided
+    // once, on the whole answer, so that the host's outcome and the state the chain builds
+    // cannot disagree. Parts arrive on the dispatch strand, one after the other.
+    auto collected = boost::make_shared<LoginReplyParts>();
     m_client->emitRequest(
         qzservice::QZSERVICE_CMD_PROXY_MANAGER, envelope,
-        [this, alive, arguments, promise, appId, authCode](const bson::BSONObj& result,
-                                                           const bson::BSONObj& err, const bool&) {
+        [this, alive, arguments, promise, appId, authCode, collected](
+            const bson::BSONObj& result, const bson::BSONObj& err, const bool&) {
+            if (collected->decided) {
+                return;  // one login, one outcome: nothing after the decision counts
+            }
             if (!alive || !alive->load()) {
+                collected->decided = true;
                 if (promise) {
                     // The waiting host thread must not hang on an object being destroyed.
                     try {
@@ -367,10 +379,79 @@ bool KvTraderApiImplement::sendLogin(bool reLogin, const UserLoginArguments& arg
                 }
                 return;
             }
-            onUserlogin(arguments, result, err, promise, appId, authCode);
+            if (err.isEmpty() && isPartWithMore(result)) {
+                collected->parts.push_back(result.getOwned());
+                return;
+            }
+            collected->decided = true;
+            if (!err.isEmpty() || collected->parts.empty()) {
+                onUserlogin(arguments, result, err, promise, appId, authCode);
+                return;
+            }
+            collected->parts.push_back(result.getOwned());
+            onUserlogin(arguments, mergeReplyParts(collected->parts), err, promise, appId,
+                        authCode);
         },
         2, 0);
     return true;
+}
+
+int KvTraderApiImplement::reLoginWaitSeconds() const {
+    // The client connects again after reconnectSecond; a connection attempt ends within
+    // timeoutSecond. Beyond that the second attempt is made anyway and reports what it finds.
+    const int wait =
+        std::max(m_settings.reconnectSecond, 0) + std::max(m_settings.timeoutSecond, 0);
+    return std::min(std::max(wait, 1), 60);
+}
+
+void KvTraderApiImplement::reLoginWhenConnected(const UserLoginArguments& arguments,
+                                                const std::string& appId,
+                                                const std::string& authCode, int secondsLeft) {
+    if (secondsLeft <= 0 || (m_client && m_client->isConnected()) || !m_pCallbackStrand) {
+        QZ_LOG_INFO("reUserLogin userName: {0}", arguments.strUserName);
+        reUserLogin(arguments.strUserName.c_str(), arguments.strPassword.c_str(),
+                    arguments.nRequestId, "", appId.c_str(), authCode.c_str());
+        return;
+    }
+    boost::shared_ptr<std::atomic<bool>> alive;
+    {
+        std::lock_guard<std::mutex> lock(m_lifeMutex);
+        alive = m_pAlive;
+    }
+    // The connection that failed the first attempt is being made again: the second attempt
+    // waits for it (a second a time) instead of failing at once on "not connected".
+    async_wait_seconds(m_pCallbackStrand, 1,
+                       [this, alive, arguments, appId, authCode,
+                        secondsLeft](const boost::system::error_code& ec) {
+                           if (!ec && alive && alive->load()) {
+                               reLoginWhenConnected(arguments, appId, authCode, secondsLeft - 1);
+                           }
+                       });
+}
+
+bool KvTraderApiImplement::isPartWithMore(const bson::BSONObj& reply) {
+    const bson::BSONElement last = reply.getField("last");
+    return !last.eoo() && !(last.type() == mongo::Bool && last.boolean());
+}
+
+bson::BSONObj KvTraderApiImplement::mergeReplyParts(const std::vector<bson::BSONObj>& parts) {
+    // A field given again by a later part replaces the earlier value; "last" only marks
+    // the stream.
+    std::set<std::string> seen{"last"};
+    std::vector<bson::BSONElement> fields;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        for (bson::BSONObjIterator it(*part); it.more();) {
+            const bson::BSONElement e = it.next();
+            if (seen.insert(e.fieldName()).second) {
+                fields.push_back(e);
+            }
+        }
+    }
+    bson::BSONObjBuilder b;
+    for (auto e = fields.rbegin(); e != fields.rend(); ++e) {
+        b.append(*e);
+    }
+    return b.obj();
 }
 
 void KvTraderApiImplement::doUserLogin(bool reLogin, const char* userName, const char* password,
@@ -522,16 +603,22 @@ void KvTraderApiImplement::onUserlogin(const UserLoginArguments& arguments, bson
     }
     if (error.errorID() != 0 && m_bCanReLogin) {
         // The second attempt differs from the first only in the user name's encoding, or
-        // repeats one that never reached the server. Anything else would send the same
-        // credentials twice, doubling failed attempts toward a lock-out.
+        // repeats one that the server never answered (no connection, time-out, connection
+        // lost on the way). Anything else would send the same credentials twice, doubling
+        // failed attempts toward a lock-out.
         const std::string unconverted = arguments.strUserName;
         std::string converted = unconverted;
         utils::safeGbk2Utf8(converted);
-        if ((converted != unconverted || isTransportFailure(error.errorID())) &&
-            m_bCanReLogin.exchange(false)) {
-            QZ_LOG_INFO("reUserLogin userName: {0}", arguments.strUserName);
-            reUserLogin(arguments.strUserName.c_str(), arguments.strPassword.c_str(),
-                        arguments.nRequestId, "", appId.c_str(), authCode.c_str());
+        const bool transport = isTransportFailure(error.errorID()) ||
+                               (!errorDoc.isEmpty() && net::isNetError(errorDoc));
+        if ((converted != unconverted || transport) && m_bCanReLogin.exchange(false)) {
+            if (transport) {
+                reLoginWhenConnected(arguments, appId, authCode, reLoginWaitSeconds());
+            } else {
+                QZ_LOG_INFO("reUserLogin userName: {0}", arguments.strUserName);
+                reUserLogin(arguments.strUserName.c_str(), arguments.strPassword.c_str(),
+                            arguments.nRequestId, "", appId.c_str(), authCode.c_str());
+            }
             return;
         }
     }

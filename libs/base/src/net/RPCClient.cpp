@@ -445,10 +445,17 @@ bool RPCClient::destroy() {
         std::lock_guard<std::recursive_mutex> lock(resultMutex);
         connectResult.reset();
     }
-    if (isConnected()) {
-        return stop();
+    const bool wasConnected = isConnected();
+    // Also when not connected: a reconnection timer still armed would start a new
+    // connection for an owner that has gone.
+    stop();
+    {
+        // The closing connection then lives only as long as its own pending steps, so an
+        // owner can tell when the last of them has ended.
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        m_connection.reset();
     }
-    return false;
+    return wasConnected;
 }
 
 // ---------------------------------------------------------------- requests

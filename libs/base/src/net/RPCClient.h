@@ -76,7 +76,9 @@ class RPCClient : public RPCRequestProcessor, public NetClient {
     bool start(bool async) override;
     // Ends automatic reconnection (reconnectSecond becomes 0) and closes.
     bool stop() override;
-    // Drops the handlers and the "connect" subscription; stops when connected.
+    // Drops the handlers and the "connect" subscription, stops (no reconnection either)
+    // and lets go of the connection, which ends once its pending steps have run; true
+    // when it was connected.
     bool destroy();
 
     bool verify_certificate(bool preverified, boost::asio::ssl::verify_context& context);

@@ -271,6 +271,26 @@ void RPCEngine::destroy() {
     for (const IoServicePtr& service : processServices) {
         service->stop();
     }
+    // The named pools run the API objects' connections and callbacks: they stop with the
+    // engine, and every thread is waited for, so that nothing of the engine still runs
+    // (and logs) once this returns, while the process tears down its static objects.
+    std::vector<boost::shared_ptr<utils::ThreadPool>> pools;
+    {
+        boost::shared_lock<boost::shared_mutex> lock(m_poolMutex);
+        for (const auto& entry : m_pools) {
+            pools.push_back(entry.second);
+        }
+    }
+    for (const auto& pool : pools) {
+        pool->m_ioService.stop();
+    }
+    // A thread of the engine that stops it cannot wait for itself; the others are joined.
+    for (const auto& pool : pools) {
+        pool->stop();
+    }
+    if (!threadGroup.is_this_thread_in()) {
+        threadGroup.join_all();
+    }
 }
 
 // ------------------------------------------------------------------ endpoints

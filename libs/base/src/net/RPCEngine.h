@@ -149,7 +149,9 @@ class RPCEngine : public utils::CSingletonT<RPCEngine>,
 
     // Waits for every engine thread; returns once `destroy` has let them end.
     void join();
-    // Cancels the report timer, interrupts the threads and stops every engine I/O service.
+    // Cancels the report timer, interrupts the threads, stops every engine I/O service and
+    // named pool and waits for their threads (all but the calling one, when that is one
+    // of them): once it returns no engine thread runs any more.
     void destroy();
 
     // The report timer's completion: re-arms for the report period unless cancelled.

@@ -12,8 +12,8 @@
 
 #include <boost/thread/shared_mutex.hpp>
 
-#include "kvi/CsvOrderLog.h"
-#include "kvi/KvTraderApiImp.h"
+#include "kvi/api/order/CsvOrderLog.h"
+#include "kvi/api/KvTraderApiImp.h"
 #include "libs/base/src/net/RPCClient.h"
 #include "sim/SimServer.h"
 #include "tests/support/ApiTestSupport.h"
