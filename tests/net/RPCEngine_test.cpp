@@ -303,7 +303,7 @@ TEST(RPCEngineTest, SampleConfigurationStartsTheEngine) {
             auto trade = e->createClient("tradeBackup");
             check(trade && trade->getConfig().address == "127.0.0.1:7001" &&
                       trade->getConfig().reconnectSecond == 3 &&
-                      trade->getConfig().requestTimeoutSecond == 30,
+                      trade->getConfig().requestTimeoutSecond == 600,
                   "trade client");
             check(!e->createClient("quote"), "no quote section");
             e->destroy();
