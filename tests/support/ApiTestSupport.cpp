@@ -10,6 +10,8 @@
 #include <boost/thread/locks.hpp>
 
 #include "kvi/CsvOrderLog.h"
+#include "libs/base/src/net/RPCClient.h"
+#include "tests/support/Wait.h"
 
 namespace testsupport {
 
@@ -22,15 +24,42 @@ std::string defaultApiSettings() {
            "netProcessThreadNum = 1\n"
            "dispatcherThreadNum = 1\n"
            "logPath =\n"
-           "timeoutSecond = 10\n"
+           // Without keep-alive, a connection that hears nothing for this long is dropped:
+           // a slow test must not idle it away.
+           "timeoutSecond = 60\n"
            "keepAliveCheckSecond = 0\n"
-           "requestTimeoutSecond = 5\n"
+           "requestTimeoutSecond = " +
+           std::to_string(kRequestTimeoutSecond) +
+           "\n"
            "[threadPools]\n"
            "callback = 2\n"
            "pushdata = 1\n"
            "pushquotedata = 1\n"
            "KvTraderApi = 1\n"
            "kvjoin = 1\n";
+}
+
+void setRequestTimeout(kvi::KvTraderApiImplement& api, int seconds) {
+    net::RPCClientConfig config = api.m_client->getConfig();
+    config.requestTimeoutSecond = seconds;
+    api.m_client->setConfig(config);
+}
+
+bool settled(kvi::KvTraderApiImplement& api) {
+    int maxNum = 0;
+    int duration = 0;
+    bson::BSONObj failure;
+    api.queryServerConfig(maxNum, duration, &failure);
+    if (!failure.isEmpty()) {
+        return false;
+    }
+    for (const kvi::KvTraderApiImplement::StrandPtr& strand :
+         {api.m_pDispatchStrand, api.m_pPushDataStrand, api.callbackStrand()}) {
+        if (!strand || !drained(*strand)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string makeTempDir(const std::string& prefix) {
