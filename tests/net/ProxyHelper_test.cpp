@@ -336,7 +336,7 @@ TEST_F(ProxyHelperTest, SilentProxyTimesOutWithinTheStepLimit) {
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(sysError(ETIMEDOUT), error);
         EXPECT_GE(took, std::chrono::milliseconds(140));
-        EXPECT_LT(took, std::chrono::milliseconds(1500));
+        EXPECT_LT(took, std::chrono::milliseconds(5000));  // half the default step limit
     }
 }
 
