@@ -141,12 +141,13 @@ class SimServer {
     int totalRequests() const;
     int decodeFailures() const { return m_decodeFailures.load(); }
     bool lastRequest(const std::string& operation, SimRequest& out) const;
-    // Waits (bounded) until `operation` has been received `count` times.
+    // Waits (bounded) until `operation` has been received `count` times. The bounds are
+    // generous: they only end a test that has gone wrong, on however loaded a machine.
     bool waitForRequests(const std::string& operation, int count,
-                         std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) const;
+                         std::chrono::milliseconds limit = std::chrono::milliseconds(60000)) const;
     int connectionCount();
     bool waitForConnections(int count,
-                            std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+                            std::chrono::milliseconds limit = std::chrono::milliseconds(60000));
 
     // The book.
     std::vector<SimOrder> orders() const;

@@ -281,8 +281,14 @@ void rpc_ClientTrader_client::init() {
     if (!std::atomic_load(&m_pRepliesOpen)->load()) {
         std::atomic_store(&m_pRepliesOpen, std::make_shared<std::atomic<bool>>(true));
     }
-    m_client->setNotifyHandler([this](const std::string& name, const bson::BSONObj& params) {
-        onNotification(name, params);
+    // Pushes pass the same gate as answers: a push read before destroy() but handed out
+    // after it must not reach this object, which may be gone by then. destroy() closes the
+    // gate and then waits for the dispatch strand, so none is half-way through either.
+    const std::shared_ptr<std::atomic<bool>> open = std::atomic_load(&m_pRepliesOpen);
+    m_client->setNotifyHandler([this, open](const std::string& name, const bson::BSONObj& params) {
+        if (open->load()) {
+            onNotification(name, params);
+        }
     });
     m_bDegradeBsonV3.store(m_client->getConfig().isDegradeBsonV3);
 }

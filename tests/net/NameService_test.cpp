@@ -439,7 +439,7 @@ TEST(NameServiceEngineTest, AskingWithoutNameServiceFailsInBoundedTime) {
     ConnectWatch watch;
     watch.attach(client);
     bson::BSONObj connectError;
-    ASSERT_TRUE(watch.waitFirst(connectError, std::chrono::milliseconds(3000)));
+    ASSERT_TRUE(watch.waitFirst(connectError, testsupport::kPatience));
     EXPECT_GT(connectError.objsize(), 5) << connectError.toString();
     EXPECT_EQ(target.acceptedCount(), 0);
     EXPECT_EQ(names.server.calls("requestServer"), 0);
@@ -458,7 +458,7 @@ TEST(NameServiceEngineTest, ClientConnectsToTheAddressTheNameServiceGives) {
     ConnectWatch nsWatch;
     nsWatch.attach(nsClient);
     bson::BSONObj nsError;
-    ASSERT_TRUE(nsWatch.waitFirst(nsError, std::chrono::milliseconds(3000)));
+    ASSERT_TRUE(nsWatch.waitFirst(nsError, testsupport::kPatience));
     ASSERT_EQ(nsError.objsize(), 5) << nsError.toString();
     engine()->setNameServiceClient(nsClient);
 
@@ -474,14 +474,14 @@ TEST(NameServiceEngineTest, ClientConnectsToTheAddressTheNameServiceGives) {
     ConnectWatch unknown;
     unknown.attach(client);
     bson::BSONObj connectError;
-    ASSERT_TRUE(unknown.waitFirst(connectError, std::chrono::milliseconds(3000)));
+    ASSERT_TRUE(unknown.waitFirst(connectError, testsupport::kPatience));
     EXPECT_GT(connectError.objsize(), 5);
     client->destroy();
 
     client = engine()->createClient("trade");
     ConnectWatch known;
     known.attach(client);
-    ASSERT_TRUE(known.waitFirst(connectError, std::chrono::milliseconds(3000)));
+    ASSERT_TRUE(known.waitFirst(connectError, testsupport::kPatience));
     EXPECT_EQ(connectError.objsize(), 5) << connectError.toString();
     EXPECT_TRUE(target.waitForConnections(1))
         << "accepted " << target.acceptedCount() << " remote " << client->remoteAddress()

@@ -19,6 +19,7 @@
 #include "libs/base/src/net/NetServer.h"
 #include "libs/base/src/net/NetSocket.h"
 #include "support/IoRunner.h"
+#include "support/RefusedPort.h"
 #include "support/TestCert.h"
 #include "support/TestProxy.h"
 
@@ -32,7 +33,13 @@ const char* const kLoopback = "127.0.0.1";
 using testsupport::IoRunner;
 using testsupport::waitFor;
 
+// A port with nothing listening on it, which no other program can take meanwhile.
 unsigned short closedPort() {
+    return testsupport::refusedPort();
+}
+
+// A port free to bind (given back, so another program could take it meanwhile).
+unsigned short givenBackPort() {
     boost::asio::io_service io;
     tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address(kLoopback), 0));
     return acceptor.local_endpoint().port();
@@ -366,7 +373,7 @@ TEST(NetClientTest, RefusingProxyReportsError) {
 // A socket bound to the port it connects to meets itself on loopback.
 TEST(NetClientTest, ConnectionToItselfIsRefused) {
     IoRunner runner;
-    const unsigned short self = closedPort();
+    const unsigned short self = givenBackPort();
     auto client = boost::make_shared<TestClient>(runner.io, kLoopback, self);
     client->bindTo = self;
     client->start(true);
@@ -463,8 +470,11 @@ TEST(NetClientTest, ReconnectTimer) {
     auto server = boost::make_shared<EchoServer>(runner.io, 0);
     server->start(false);
     auto client = boost::make_shared<net::NetClient>(runner.io, kLoopback, server->getPort());
+    const auto asked = std::chrono::steady_clock::now();
     client->reconnect(-1);
-    ASSERT_TRUE(waitFor([&] { return client->isConnected(); }, 1000ms));
+    ASSERT_TRUE(waitFor([&] { return client->isConnected(); }));
+    // Well before the 3 seconds of the default delay.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2900ms);
     client->stop();
 
     // A pending wait is cancelled by stop.

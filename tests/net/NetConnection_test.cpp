@@ -24,6 +24,7 @@
 #include "libs/base/src/net/RPCCommon.h"
 #include "support/TestCert.h"
 #include "support/TestEchoServer.h"
+#include "support/Wait.h"
 #include "utils/bson.h"
 #include "utils/stream.h"
 
@@ -69,7 +70,8 @@ class TestConnManager : public net::NetManager {
     bool start(bool) override { return true; }
     bool stop() override { return true; }
 
-    bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 3000ms) {
+    bool waitFor(const std::function<bool()>& done,
+                 std::chrono::milliseconds limit = testsupport::kPatience) {
         std::unique_lock<std::mutex> lock(m);
         return cv.wait_for(lock, limit, done);
     }
@@ -110,13 +112,7 @@ ByteArray frameBytes(unsigned short type, unsigned long long id, const std::stri
 
 // For conditions that no manager event announces.
 bool eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 600; ++i) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return done();
+    return testsupport::waitFor(done);
 }
 
 ByteArray hex(const std::string& text) {
@@ -447,7 +443,7 @@ TEST_F(NetConnectionTest, ReceiveTimeoutClosesWithError110) {
     connection->setTimeout(1);
     connection->setCheckPeriods(1000ms, 20ms);
     connection->timeoutCheck(boost::system::error_code());
-    ASSERT_TRUE(manager->waitFor([this] { return !manager->errors.empty(); }, 4000ms));
+    ASSERT_TRUE(manager->waitFor([this] { return !manager->errors.empty(); }));
     EXPECT_EQ(manager->errorsCopy(), std::vector<int>{110});
     EXPECT_FALSE(connection->isConnected());
     EXPECT_TRUE(eventually([this] { return manager->getAllConnections().empty(); }));

@@ -206,7 +206,7 @@ TEST(NetServerTest, BusyPortWithRetryListensOnceFree) {
     EXPECT_FALSE(server->start(true));
     EXPECT_FALSE(server->isListening());
     held.reset();
-    ASSERT_TRUE(waitFor([&] { return server->isListening(); }, 4500ms));
+    ASSERT_TRUE(waitFor([&] { return server->isListening(); }));
 
     boost::asio::io_service io;
     tcp::socket peer(io);

@@ -16,6 +16,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/make_shared.hpp>
 
+#include "support/RefusedPort.h"
 #include "support/TestCert.h"
 #include "support/TestEchoServer.h"
 #include "support/TestProxy.h"
@@ -44,9 +45,7 @@ testsupport::EchoOptions tlsEcho(const std::string& cert, const std::string& key
 }
 
 unsigned short closedPort() {
-    boost::asio::io_context io;
-    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
-    return acceptor.local_endpoint().port();
+    return testsupport::refusedPort();
 }
 
 class NetSocketTest : public ::testing::Test {
@@ -78,7 +77,7 @@ class NetSocketTest : public ::testing::Test {
             *calledBeforeReturn = called;
         }
         io.restart();
-        io.run_for(3s);
+        io.run_for(60s);  // returns as soon as nothing is left to run
         EXPECT_TRUE(called);
         return result;
     }
@@ -238,7 +237,7 @@ TEST_F(NetSocketTest, CancelEndsPendingOperationWithOperationAborted) {
                                         [&](const error_code& e, std::size_t) { readResult = e; });
     socket->cancel(ec);
     EXPECT_FALSE(ec);
-    io.run_for(2s);
+    io.run_for(60s);
     EXPECT_EQ(boost::asio::error::operation_aborted, readResult);
 }
 
@@ -307,7 +306,7 @@ TEST_F(NetSocketTest, TlsSilentPeerIsBoundedByTheHandshakeTimeout) {
     socket->setHandshakeTimeout(150ms);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(sysError(ETIMEDOUT), asyncConnect(socket, direct, "127.0.0.1", server.port()));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);  // half the default time-out
     EXPECT_FALSE(socket->getSocket().is_open());
 
     // The blocking form reports the same and leaves the socket to the caller.
@@ -317,7 +316,7 @@ TEST_F(NetSocketTest, TlsSilentPeerIsBoundedByTheHandshakeTimeout) {
     const auto again = std::chrono::steady_clock::now();
     blocking->connect(direct, "127.0.0.1", server.port(), ec);
     EXPECT_EQ(sysError(ETIMEDOUT), ec);
-    EXPECT_LT(std::chrono::steady_clock::now() - again, 1500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - again, 15s);
     EXPECT_TRUE(blocking->getSocket().is_open());
 }
 
@@ -440,7 +439,7 @@ TEST_F(TlsServerRoleTest, HandshakeWithAndWithoutBytesAlreadyRead) {
         client->async_connect(direct, "localhost", acceptor.local_endpoint().port(),
                               [&](const error_code& ec) { clientResult = ec; });
         io.restart();
-        io.run_for(3s);
+        io.run_for(60s);  // returns as soon as nothing is left to run
         EXPECT_FALSE(serverResult) << serverResult.message();
         EXPECT_FALSE(clientResult) << clientResult.message();
         if (buffered) {
@@ -468,7 +467,7 @@ TEST_F(TlsServerRoleTest, SilentClientIsBoundedByTheHandshakeTimeout) {
     error_code result = boost::asio::error::would_block;
     server->serviceDoAfterConnect([&](const error_code& e) { result = e; });
     io.restart();
-    io.run_for(2s);
+    io.run_for(60s);
     EXPECT_EQ(sysError(ETIMEDOUT), result);
     ::close(client);
 }

@@ -143,7 +143,7 @@ TEST_F(PerformWatchTest, ReportTimerFiresAndDestroyedWatchIsSafe) {
     utils::logCenter()->setFileDbgID(net::PERFORM_WATCH_DEBUG_ID);
     auto w = std::make_unique<CPerformWatch>(m_io, nullptr, 1);
     w->watch(net::WATCH_POINT_SINCE, "tick", 0, utils::clockMSec() - 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!w->getStatics().empty() && std::chrono::steady_clock::now() < deadline) {
         m_io.run_for(std::chrono::milliseconds(50));
     }
@@ -152,7 +152,7 @@ TEST_F(PerformWatchTest, ReportTimerFiresAndDestroyedWatchIsSafe) {
     // Re-armed; the completion of the cancelled wait must not touch the destroyed watch.
     w.reset();
     m_io.restart();
-    m_io.run_for(std::chrono::milliseconds(50));
+    m_io.run_for(std::chrono::seconds(60));  // returns once that completion has run
 }
 
 TEST_F(PerformWatchTest, CancelledWaitDoesNothing) {

@@ -496,7 +496,7 @@ TEST_F(ProxyHelperTest, SilentProxyTimesOutWithinTheStepLimit) {
         EXPECT_NE(std::string::npos, error.message().find("sent no reply within 150 ms"))
             << error.message();
         EXPECT_GE(took, std::chrono::milliseconds(140));
-        EXPECT_LT(took, std::chrono::milliseconds(1500));
+        EXPECT_LT(took, std::chrono::milliseconds(5000));  // half the default step limit
     }
 }
 

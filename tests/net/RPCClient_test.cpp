@@ -86,8 +86,8 @@ struct Answers {
         std::lock_guard<std::mutex> lock(mutex);
         return i < results.size() ? results[i] : bson::BSONObj();
     }
-    bool waitCount(int n, int ms = 3000) {
-        return waitFor([&] { return count.load() >= n; }, std::chrono::milliseconds(ms));
+    bool waitCount(int n) {
+        return waitFor([&] { return count.load() >= n; });
     }
 };
 
@@ -119,8 +119,9 @@ class EngineDispatch {
 
 class RPCClientTest : public ::testing::Test {
   protected:
-    boost::shared_ptr<net::RPCClient> makeClient(const std::string& address, int requestTimeout = 2,
-                                                 int reconnect = -1) {
+    // The request time-out is reached only where a test leaves a request unanswered.
+    boost::shared_ptr<net::RPCClient> makeClient(const std::string& address,
+                                                 int requestTimeout = 60, int reconnect = -1) {
         auto netStrand = boost::make_shared<boost::asio::io_service::strand>(runner.io);
         auto dispatchStrand = boost::make_shared<boost::asio::io_service::strand>(runner.io);
         auto client = boost::make_shared<net::RPCClient>(netStrand, dispatchStrand, "127.0.0.1", 1);
@@ -140,6 +141,15 @@ class RPCClientTest : public ::testing::Test {
         Answers a;
         EXPECT_EQ(client->emitRequest(net::CONNECT_FUNC, bson::BSONObj(), a.callback()), -1);
         return a.waitCount(1) && a.error(0).isEmpty() && client->isConnected();
+    }
+
+    // A request answered by the peer after everything it sent before: its answer runs on
+    // the dispatch strand after theirs.
+    void marker(const boost::shared_ptr<net::RPCClient>& client) {
+        Answers m;
+        client->emitRequest("marker", bson::BSONObj(), m.callback(), 0, 60);
+        ASSERT_TRUE(m.waitCount(1));
+        EXPECT_TRUE(m.error(0).isEmpty()) << m.error(0).toString();
     }
 
     void TearDown() override {
@@ -205,7 +215,7 @@ TEST_F(RPCClientTest, NotConnectedFailsAtOnce) {
     EXPECT_EQ(client->emitRequest("m", bson::BSONObj(), a.callback()), 0);
     ASSERT_TRUE(a.waitCount(1));
     EXPECT_EQ(errorId(a.error(0)), 200000);
-    settle(50);
+    ASSERT_TRUE(testsupport::drained(*client->getStrand()));  // a second answer came before
     EXPECT_EQ(a.count.load(), 1);
 }
 
@@ -233,7 +243,7 @@ TEST_F(RPCClientTest, StreamedReplyIsCollected) {
     Answers b;
     client->emitRequest("marked", bson::BSONObj(), b.callback());
     ASSERT_TRUE(b.waitCount(2));
-    settle(50);
+    ASSERT_TRUE(testsupport::drained(*client->getStrand()));  // a further answer came before
     EXPECT_EQ(a.count.load(), 3);
     EXPECT_EQ(b.count.load(), 2);
     EXPECT_FALSE(client->getConnection()->isPending(id));
@@ -361,6 +371,8 @@ TEST_F(RPCClientTest, SubscriptionAndPushReachTheirHandlers) {
         if (r.func == "subscribeQuote") {
             p.reply(r, 0, BSON("q" << 1));
             p.reply(r, 0, BSON("q" << 2));
+        } else if (r.func == "marker") {
+            p.reply(r, 0, BSON("m" << 1));
         }
     });
     auto client = makeClient(peer.address());
@@ -404,7 +416,7 @@ TEST_F(RPCClientTest, SubscriptionAndPushReachTheirHandlers) {
     EXPECT_FALSE(client->getConnection()->isPending(id));
     // A reply still arriving for the ended subscription goes nowhere.
     peer.sendRaw(-1, FramePeer::replyFrame(static_cast<unsigned long long>(id), 0, BSON("q" << 3)));
-    settle();
+    marker(client);
     EXPECT_EQ(a.count.load(), 2);
 }
 
@@ -416,14 +428,15 @@ TEST_F(RPCClientTest, TimeOutOnceAndLateReplyDropped) {
     Answers a;
     const auto start = std::chrono::steady_clock::now();
     const long long id = client->emitRequest("slow", bson::BSONObj(), a.callback(), 0, 1);
-    ASSERT_TRUE(a.waitCount(1, 4000));
+    ASSERT_TRUE(a.waitCount(1));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
     EXPECT_EQ(errorId(a.error(0)), 200003);
     EXPECT_EQ(a.error(0)["ErrorMsg"].String(), "超时");
     EXPECT_FALSE(client->getConnection()->isPending(id));
 
     peer.sendRaw(-1, FramePeer::replyFrame(static_cast<unsigned long long>(id), 0, BSON("x" << 1)));
-    settle();
+    peer.setScript([](FramePeer& p, const PeerRequest& r) { p.reply(r, 0, BSON("m" << 1)); });
+    marker(client);
     EXPECT_EQ(a.count.load(), 1);
     EXPECT_TRUE(client->isConnected());
 }
@@ -431,9 +444,14 @@ TEST_F(RPCClientTest, TimeOutOnceAndLateReplyDropped) {
 TEST_F(RPCClientTest, StallingRpcServerTimesOutBlockingRequest) {
     TestRpcServer server;
     server.on("stall", [](const RpcCall&) { return RpcReply::none(); });
-    server.on("late", [](const RpcCall&) {
-        return RpcReply::result(BSON("ok" << 1)).after(std::chrono::milliseconds(1500));
+    // Answers only once the client has given up on it, however slow the machine.
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    server.on("late", [released](const RpcCall&) {
+        testsupport::ready(released);
+        return RpcReply::result(BSON("ok" << 1));
     });
+    server.on("after", [](const RpcCall&) { return RpcReply::result(BSON("ok" << 2)); });
     server.start();
     auto client = makeClient(server.address(), 1);
     ASSERT_TRUE(connect(client));
@@ -445,7 +463,13 @@ TEST_F(RPCClientTest, StallingRpcServerTimesOutBlockingRequest) {
             EXPECT_EQ(errorId(e), 200003) << method;
         }
     }
-    settle(800);  // the late answer arrives and is dropped
+    release->set_value();
+    // Requests of a connection are answered one after the other: this one's answer comes
+    // after the late one, which has then been dropped.
+    Answers after;
+    client->emitRequest("after", bson::BSONObj(), after.callback(), 0, 60);
+    ASSERT_TRUE(after.waitCount(1));
+    EXPECT_TRUE(after.error(0).isEmpty()) << after.error(0).toString();
     EXPECT_TRUE(client->isConnected());
     EXPECT_EQ(client->getConnection()->pendingCount(), 0u);
 }
@@ -464,7 +488,8 @@ TEST_F(RPCClientTest, UnknownIdAndMalformedReplyAreSkipped) {
     Answers a;
     client->emitRequest("m", bson::BSONObj(), a.callback());
     ASSERT_TRUE(a.waitCount(1));
-    settle(100);
+    // The right reply was the last frame sent; its answer ran last on the dispatch strand.
+    ASSERT_TRUE(testsupport::drained(*client->getStrand()));
     EXPECT_EQ(a.count.load(), 1);
     EXPECT_EQ(a.result(0).toString(), BSON("right" << 1).toString());
     EXPECT_TRUE(client->isConnected());
@@ -495,7 +520,7 @@ TEST_F(RPCClientTest, PeerClosingMidReplyFailsEveryPendingRequestOnce) {
     }
     ASSERT_TRUE(connectEvents.waitCount(2));
     EXPECT_TRUE(net::isNetError(connectEvents.error(1)));
-    settle(300);
+    ASSERT_TRUE(testsupport::drained(*client->getStrand()));  // a second failure came before
     EXPECT_EQ(a.count.load() + b.count.load() + c.count.load(), 3);
     EXPECT_FALSE(client->isConnected());
     // reconnectSecond -1: the connection stays lost.
@@ -507,7 +532,7 @@ TEST_F(RPCClientTest, RestartedServerIsReconnected) {
     server.on("echo", [](const RpcCall& call) { return RpcReply::result(call.params); });
     server.on("subscribeTicks", [](const RpcCall&) { return RpcReply::result(BSON("t" << 1)); });
     server.start();
-    auto client = makeClient(server.address(), 2, 1);
+    auto client = makeClient(server.address(), 60, 1);
     Answers connects;
     client->emitSubscribe(net::CONNECT_FUNC, bson::BSONObj(), connects.callback());
     ASSERT_TRUE(connects.waitCount(1));
@@ -521,8 +546,7 @@ TEST_F(RPCClientTest, RestartedServerIsReconnected) {
     // of the loss and then of the new connection.
     ASSERT_TRUE(ticks.waitCount(2));
     EXPECT_TRUE(net::isNetError(ticks.error(1)));
-    ASSERT_TRUE(waitFor([&] { return connects.count.load() >= 3 && client->isConnected(); },
-                        std::chrono::milliseconds(5000)));
+    ASSERT_TRUE(waitFor([&] { return connects.count.load() >= 3 && client->isConnected(); }));
     EXPECT_TRUE(net::isNetError(connects.error(1)));
     EXPECT_TRUE(connects.error(2).isEmpty());
     EXPECT_EQ(client->request("echo", BSON("v" << 1)).toString(), BSON("v" << 1).toString());
@@ -535,7 +559,7 @@ TEST_F(RPCClientTest, ConnectAndDisconnectPseudoMethods) {
     TestRpcServer server;
     server.on("echo", [](const RpcCall& call) { return RpcReply::result(call.params); });
     server.start();
-    auto client = makeClient(server.address(), 2, 5);
+    auto client = makeClient(server.address(), 60, 5);
     Answers first;
     long long id = 99;
     client->request(net::CONNECT_FUNC, bson::BSONObj(),
@@ -643,13 +667,13 @@ TEST_F(RPCClientTest, Tls) {
         net::RPCClientConfig config = client->getConfig();
         config.isUseSSL = true;
         config.sslCaPath = c.ca;
-        config.timeoutSecond = 3;  // also bounds the handshake
+        config.timeoutSecond = 30;  // also bounds the handshake
         config.sslVerifyHost = c.verifyHost ? 1 : 0;
         client->setConfig(config);
         EXPECT_EQ(client->sslVerifyHost(), c.verifyHost) << c.name;
         Answers a;
         client->emitRequest(net::CONNECT_FUNC, bson::BSONObj(), a.callback());
-        ASSERT_TRUE(a.waitCount(1, 5000)) << c.name;
+        ASSERT_TRUE(a.waitCount(1)) << c.name;
         EXPECT_EQ(a.error(0).isEmpty(), c.ok) << c.name << " " << a.error(0).toString();
         if (c.ok) {
             EXPECT_EQ(client->request("echo", BSON("s" << 1)).toString(),
@@ -682,7 +706,7 @@ TEST_F(RPCClientTest, ReconnectAfterErrorUntilServerAppears) {
     ASSERT_TRUE(a.waitCount(1));
     EXPECT_TRUE(net::isNetError(a.error(0)));
     FramePeer peer(port);  // the server comes up on the same port
-    ASSERT_TRUE(waitFor([&] { return client->isConnected(); }, std::chrono::milliseconds(4000)));
+    ASSERT_TRUE(waitFor([&] { return client->isConnected(); }));
     ASSERT_TRUE(waitFor([&] {
         std::lock_guard<std::mutex> lock(a.mutex);
         return !a.errors.empty() && a.errors.back().isEmpty();
@@ -706,16 +730,21 @@ TEST_F(RPCClientTest, CountedReconnectionStopsAtItsBudget) {
         unsigned int budget = r.budget;
         net::test_with_reconnect(client, "trade", none.callback(), r.interval, budget);
     }
-    settle(100);
-    EXPECT_EQ(none.count.load(), 0);
 
     Answers a;
     unsigned int budget = 2;
     net::test_with_reconnect(client, "trade", a.callback(), 1, budget);
-    ASSERT_TRUE(a.waitCount(2, 4000));  // the first attempt and one retry
-    settle(1500);                       // the last timer runs out, no further attempt
+    ASSERT_TRUE(a.waitCount(2));  // the first attempt and one retry
+    EXPECT_EQ(budget, 2u);        // the caller's budget is only copied
+    // The same again, started after: its retry comes a second after its first attempt,
+    // later than a third attempt of the first would have come.
+    Answers later;
+    unsigned int again = 2;
+    net::test_with_reconnect(client, "trade", later.callback(), 1, again);
+    ASSERT_TRUE(later.waitCount(2));
+    ASSERT_TRUE(testsupport::drained(*client->getStrand()));
     EXPECT_EQ(a.count.load(), 2);
-    EXPECT_EQ(budget, 2u);  // the caller's budget is only copied
+    EXPECT_EQ(none.count.load(), 0);  // the refused ones never started
 }
 
 TEST_F(RPCClientTest, StartClientFromConfiguration) {
@@ -730,7 +759,7 @@ TEST_F(RPCClientTest, StartClientFromConfiguration) {
     auto client = net::async_start_client("quote", config, runner.io, a.callback(), 1);
     ASSERT_TRUE(client);
     clients.push_back(client);
-    ASSERT_TRUE(a.waitCount(1, 5000));
+    ASSERT_TRUE(a.waitCount(1));
     EXPECT_TRUE(a.error(0).isEmpty());
     EXPECT_TRUE(client->isConnected());
 

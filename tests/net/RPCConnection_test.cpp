@@ -392,14 +392,14 @@ TEST_F(RPCConnectionTest, StreamThatStopsTimesOut) {
     const long long id = connection->request("slow", bson::BSONObj(), asyncResult(1, false, 1));
     peerWrite(frame(bson::fromjson("{status: 0, params: {last: false, n: 1}}"), id, 3));
     ASSERT_TRUE(waitFor([&] { return answers.count(1) == 1; }));
-    ASSERT_TRUE(waitFor([&] { return answers.count(1) == 2; }, 3000ms));
+    ASSERT_TRUE(waitFor([&] { return answers.count(1) == 2; }));
     EXPECT_EQ(answers.of(1)[1].error, "{ \"ErrorID\" : 200003, \"ErrorMsg\" : \"超时\" }");
     EXPECT_TRUE(waitFor([&] { return !connection->isPending(id); }));
     peerWrite(frame(bson::fromjson("{status: 0, params: {last: true, n: 2}}"), id, 3));
     connection->request("next", bson::BSONObj(), asyncResult(2));
     peerWrite(frame(bson::fromjson("{status: 0, params: {}}"), id + 1, 3));
     ASSERT_TRUE(waitFor([&] { return answers.count(2) == 1; }));
-    std::this_thread::sleep_for(5ms);
+    // Answers run on the dispatch strand in the order the frames were read.
     EXPECT_EQ(answers.count(1), 2u);
 }
 
@@ -454,7 +454,7 @@ TEST_F(RPCConnectionTest, HostileFramesAreDroppedAndTheConnectionGoesOn) {
 TEST_F(RPCConnectionTest, TimeOutGives200003OnceAndTheLateReplyIsDropped) {
     connect();
     const long long id = connection->request("slow", bson::BSONObj(), asyncResult(1, false, 1));
-    ASSERT_TRUE(waitFor([&] { return answers.count(1) == 1; }, 3000ms));
+    ASSERT_TRUE(waitFor([&] { return answers.count(1) == 1; }));
     EXPECT_EQ(answers.of(1)[0].error, "{ \"ErrorID\" : 200003, \"ErrorMsg\" : \"超时\" }");
     EXPECT_TRUE(answers.of(1)[0].first);
     // The timed-out request does not stay filed for ever.
@@ -465,7 +465,7 @@ TEST_F(RPCConnectionTest, TimeOutGives200003OnceAndTheLateReplyIsDropped) {
     connection->request("next", bson::BSONObj(), asyncResult(2));
     peerWrite(frame(bson::fromjson("{status: 0, params: {}}"), id + 1, 3));
     ASSERT_TRUE(waitFor([&] { return answers.count(2) == 1; }));
-    std::this_thread::sleep_for(5ms);
+    // Answers run on the dispatch strand in the order the frames were read.
     EXPECT_EQ(answers.count(1), 1u);
 }
 
@@ -488,7 +488,7 @@ TEST_F(RPCConnectionTest, DropWithPendingFailsEachExactlyOnce) {
         return true;
     }));
     EXPECT_TRUE(waitFor([&] { return !connection->isConnected(); }));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(testsupport::drained(*dispatchStrand));  // a second failure came before
     for (int i = 1; i <= kPending; ++i) {
         ASSERT_EQ(answers.count(i), 1u) << i;
         EXPECT_TRUE(net::isNetError(answers.errorOf(i))) << answers.of(i)[0].error;
@@ -504,7 +504,7 @@ TEST_F(RPCConnectionTest, LocalCloseFailsPendingRequestsOnce) {
     connection->request("b", bson::BSONObj(), asyncResult(2, true));
     connection->close();
     ASSERT_TRUE(waitFor([&] { return answers.count(1) == 1 && answers.count(2) == 1; }));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(testsupport::drained(*dispatchStrand));  // a second failure came before
     EXPECT_EQ(answers.count(1), 1u);
     EXPECT_EQ(answers.count(2), 1u);
     EXPECT_EQ(answers.errorOf(1)["errorID"].numberInt(), 103);

@@ -70,19 +70,19 @@ rlim_t softOpenFiles() {
     return r.rlim_cur;
 }
 
-// Runs `task` on the service and waits for it (false after two seconds without).
+// Runs a task on the service and waits for it (false only when it never runs).
 bool runsOn(boost::asio::io_service& service) {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> f = done->get_future();
     service.post([done] { done->set_value(); });
-    return f.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    return testsupport::ready(f);
 }
 
 bool runsOn(net::RPCEngine::Strand& strand) {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> f = done->get_future();
     strand.post([done] { done->set_value(); });
-    return f.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    return testsupport::ready(f);
 }
 
 fs::path g_dir;
@@ -238,7 +238,7 @@ struct ConnectWatch {
                               });
     }
     // True when the first answer came and carried no error.
-    bool connected(std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+    bool connected(std::chrono::milliseconds limit = testsupport::kPatience) {
         auto s = state;
         const bool answered = testsupport::waitFor(
             [s] {

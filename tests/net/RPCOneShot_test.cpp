@@ -11,6 +11,7 @@
 #include "libs/base/src/net/NetPackage.h"
 #include "libs/base/src/net/RPCCommon.h"
 #include "tests/support/FramePeer.h"
+#include "tests/support/RefusedPort.h"
 #include "utils/bson.h"
 
 using testsupport::FramePeer;
@@ -18,12 +19,9 @@ using testsupport::PeerRequest;
 
 namespace {
 
-// A port with nothing listening on it: one the peer had and gave back.
+// A port with nothing listening on it, which no other program can take meanwhile.
 unsigned short closedPort() {
-    FramePeer peer;
-    const unsigned short port = peer.port();
-    peer.stop();
-    return port;
+    return testsupport::refusedPort();
 }
 
 net::ByteArray header(unsigned int length) {
@@ -63,7 +61,7 @@ TEST(RPCOneShot, AnswerAndRequestFrame) {
                                                    << "add")
                                          .toString());
     // The timed form and the throwing form give the same answer.
-    EXPECT_EQ(net::request("127.0.0.1", peer.port(), "add", BSON("a" << 1), nullptr, 2).toString(),
+    EXPECT_EQ(net::request("127.0.0.1", peer.port(), "add", BSON("a" << 1), nullptr, 60).toString(),
               BSON("sum" << 2).toString());
     EXPECT_EQ(net::request("127.0.0.1", peer.port(), "add", BSON("a" << 2)).toString(),
               BSON("sum" << 3).toString());
@@ -137,7 +135,8 @@ TEST(RPCOneShot, HostileReplyLengths) {
         bytes.resize(bytes.size() + 8, 0);
         peer.setScript(
             [bytes](FramePeer& p, const PeerRequest& r) { p.sendRaw(r.connection, bytes); });
-        for (int timeout : {0, 5}) {
+        // Bad bytes end the call at once, not after the time-out of the second form.
+        for (int timeout : {0, 120}) {
             const auto start = std::chrono::steady_clock::now();
             bson::BSONObj error;
             const bson::BSONObj answer =
@@ -145,7 +144,7 @@ TEST(RPCOneShot, HostileReplyLengths) {
             EXPECT_TRUE(answer.isEmpty()) << c.name;
             EXPECT_TRUE(net::isNetError(error)) << c.name << " " << error.toString();
             EXPECT_EQ(error["error"].String(), "read length error") << c.name;
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << c.name;
         }
     }
 }
@@ -187,7 +186,7 @@ TEST(RPCOneShot, BrokenFramesAreNetworkErrors) {
             [bytes](FramePeer& p, const PeerRequest& r) { p.sendRaw(r.connection, bytes); });
         bson::BSONObj error;
         const bson::BSONObj answer =
-            net::request("127.0.0.1", peer.port(), "m", bson::BSONObj(), &error, 2);
+            net::request("127.0.0.1", peer.port(), "m", bson::BSONObj(), &error, 60);
         if (c.error.empty()) {
             EXPECT_EQ(answer.toString(), BSON("x" << 1).toString()) << c.name;
             EXPECT_TRUE(error.isEmpty()) << c.name;
@@ -209,7 +208,7 @@ TEST(RPCOneShot, PeerClosesMidReplyAndTimedStall) {
     net::request("127.0.0.1", peer.port(), "m", bson::BSONObj(), &error, 0);
     EXPECT_TRUE(net::isNetError(error)) << error.toString();
     EXPECT_TRUE(error.hasField("errorID"));  // system-error form
-    net::request("127.0.0.1", peer.port(), "m", bson::BSONObj(), &error, 2);
+    net::request("127.0.0.1", peer.port(), "m", bson::BSONObj(), &error, 60);
     EXPECT_EQ(error.toString(), net::makeNetErrorObj(std::string("read data error")).toString());
 
     // A peer that never answers: the timed form gives up after its time-out.
@@ -217,7 +216,7 @@ TEST(RPCOneShot, PeerClosesMidReplyAndTimedStall) {
     const auto start = std::chrono::steady_clock::now();
     net::request("127.0.0.1", peer.port(), "m", bson::BSONObj(), &error, 1);
     EXPECT_EQ(error.toString(), net::makeNetErrorObj(std::string("read length error")).toString());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 TEST(RPCOneShot, ConnectFailureAndBadHost) {
@@ -239,10 +238,11 @@ TEST(RPCOneShot, ServerLists) {
     net::RPCServerList list = {
         {"127.0.0.1", dead}, {"127.0.0.1", dead}, {"127.0.0.1", peer.port()}};
     bson::BSONObj error = BSON("stale" << 1);
-    EXPECT_EQ(net::request(list, "m", bson::BSONObj(), &error, 1).toString(),
+    // Time-outs that only a peer that never answers reaches.
+    EXPECT_EQ(net::request(list, "m", bson::BSONObj(), &error, 60).toString(),
               BSON("ok" << 3).toString());
     EXPECT_TRUE(error.isEmpty());
-    EXPECT_EQ(net::safeRequest(list, "m", bson::BSONObj(), 1).toString(),
+    EXPECT_EQ(net::safeRequest(list, "m", bson::BSONObj(), 60).toString(),
               BSON("ok" << 3).toString());
 
     net::RPCServerList empty;

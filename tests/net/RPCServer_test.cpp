@@ -49,7 +49,7 @@ using ConnectionPtr = boost::shared_ptr<net::NetConnection>;
 
 const char* const kLoopback = "127.0.0.1";
 // Bound of every wait: generous, since sanitizer builds on a busy machine are slow.
-const std::chrono::milliseconds kPatience(10000);
+const std::chrono::milliseconds kPatience = testsupport::kPatience;
 
 bool waitFor(const std::function<bool()>& done) {
     return testsupport::waitFor(done, kPatience);
@@ -988,7 +988,7 @@ TEST(TestRpcServerTest, TlsPeer) {
             });
     });
     // Bounded: a handshake or answer that never comes fails the test.
-    io.run_for(std::chrono::seconds(5));
+    io.run_for(std::chrono::seconds(60));
     EXPECT_FALSE(result) << result.message();
     EXPECT_EQ(got, kSumAnswerId5);
     EXPECT_EQ(peerServer.connectionCount(), 1);
@@ -1021,7 +1021,7 @@ TEST(TestRpcServerTest, ClientAndServerEndToEnd) {
     config.address = peerServer.address();
     config.timeoutSecond = 0;
     config.keepAliveCheckSecond = 0;
-    config.requestTimeoutSecond = 3;
+    config.requestTimeoutSecond = 60;  // every request here is answered
     client->setConfig(config);
     std::mutex m;
     std::vector<std::string> pushes;

@@ -113,7 +113,7 @@ TEST_F(RequestResultTest, SecondSingleReplyReplacesTheAnswerButCallsNobody) {
     result->giveAnswer(net::ANSWER_SUCCESS, doc("{n: 1}"));
     result->giveAnswer(net::ANSWER_SUCCESS, doc("{n: 2}"));
     ASSERT_TRUE(waitFor([&] { return recorder.count() >= 1; }));
-    std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(testsupport::drained(*strand));  // a second call would be queued before
     EXPECT_EQ(recorder.count(), 1u);
     EXPECT_EQ(result->takeAnswer(nullptr).jsonString(), "{ \"n\" : 2 }");
 }
@@ -155,7 +155,7 @@ TEST_F(RequestResultTest, TimeOutAnswersOnceAndLateAnswersAreDropped) {
     result->setExpireHandler([&] { ++expired; });
     const auto start = std::chrono::steady_clock::now();
     result->startTimer();
-    ASSERT_TRUE(waitFor([&] { return recorder.count() == 1; }, 3000ms));
+    ASSERT_TRUE(waitFor([&] { return recorder.count() == 1; }));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
     const Call call = recorder.calls()[0];
     EXPECT_EQ(call.result, "{}");
@@ -169,7 +169,7 @@ TEST_F(RequestResultTest, TimeOutAnswersOnceAndLateAnswersAreDropped) {
     result->giveAnswer(net::ANSWER_SUCCESS, doc("{late: 1}"));
     result->setMultiResponse(true);
     result->giveAnswer(net::ANSWER_SUCCESS, doc("{late: 2}"));
-    std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(testsupport::drained(*strand));
     EXPECT_EQ(recorder.count(), 1u);
     bson::BSONObj error;
     EXPECT_TRUE(result->takeAnswer(&error).isEmpty());
@@ -236,7 +236,11 @@ TEST_F(RequestResultTest, BlockingWaitWakesOnAnswerFromAnotherThread) {
 TEST_F(RequestResultTest, NoTimerWithoutTimeOut) {
     auto result = make(false, 0, false);
     result->startTimer();
-    std::this_thread::sleep_for(5ms);
+    // A one-second time-out started afterwards runs out: a timer of the first would have.
+    auto later = make(false, 1, false, false);
+    later->startTimer();
+    ASSERT_TRUE(waitFor([&] { return later->isExpired(); }));
+    ASSERT_TRUE(testsupport::drained(*strand));
     EXPECT_EQ(recorder.count(), 0u);
     EXPECT_FALSE(result->isAnswered());
     result->killTimer();

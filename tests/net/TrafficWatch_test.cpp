@@ -307,7 +307,7 @@ TEST_F(TrafficWatchTest, StatisticsFeed) {
 TEST_F(TrafficWatchTest, ReportTimerFiresAndRearms) {
     auto w = std::make_unique<CTrafficWatch>(m_io, g_QZStdLogger, 1);
     w->watch("tick", 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (fresh().find("DEBUG|tick: ") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
         m_io.run_for(std::chrono::milliseconds(50));
@@ -317,7 +317,7 @@ TEST_F(TrafficWatchTest, ReportTimerFiresAndRearms) {
     // touch it (AddressSanitizer reports it if it does).
     w.reset();
     m_io.restart();
-    m_io.run_for(std::chrono::milliseconds(50));
+    m_io.run_for(std::chrono::seconds(60));  // returns once that completion has run
 }
 
 TEST_F(TrafficWatchTest, StatisticsStopTheTimerCycle) {

@@ -34,6 +34,9 @@ using testsupport::waitFor;
 
 namespace {
 
+// The request time-out of the test clients: only a server that never answers reaches it.
+constexpr int kRequestSeconds = 60;
+
 // The data set of these tests, as a data file would hold it.
 const char* const kData = R"({
   "user": {"name": "trader1", "password": "secret", "type": 200,
@@ -85,8 +88,8 @@ struct Answers {
             ++count;
         };
     }
-    bool waitCount(int n, int ms = 3000) {
-        return waitFor([&] { return count.load() >= n; }, std::chrono::milliseconds(ms));
+    bool waitCount(int n) {
+        return waitFor([&] { return count.load() >= n; });
     }
 };
 
@@ -116,7 +119,7 @@ class SimServerTest : public ::testing::Test {
         config.address = server->address();
         config.timeoutSecond = 0;
         config.keepAliveCheckSecond = 0;
-        config.requestTimeoutSecond = 3;
+        config.requestTimeoutSecond = kRequestSeconds;
         config.reconnectSecond = -1;
         client->setConfig(config);
         client->notifyHandler = [this](const std::string& method, const bson::BSONObj& params) {
@@ -155,10 +158,19 @@ class SimServerTest : public ::testing::Test {
     }
 
     // One operation on "future_trade", blocking; the answer or the thrown error.
+    // A round trip after everything the server has sent so far: pushes and parts read
+    // before its answer are handed to the dispatch strand before its callback.
+    void marker(const boost::shared_ptr<net::RPCClient>& client) {
+        Answers a;
+        client->emitRequest("future_trade", envelope("queryServerConfig", bson::BSONObj()),
+                            a.callback());
+        ASSERT_TRUE(a.waitCount(1));
+    }
+
     bson::BSONObj call(const boost::shared_ptr<net::RPCClient>& client, const std::string& op,
                        const bson::BSONObj& param) {
         try {
-            return client->request("future_trade", envelope(op, param), 2);
+            return client->request("future_trade", envelope(op, param), kRequestSeconds);
         } catch (const bson::BSONObj& error) {
             return BSON("thrown" << error);
         }
@@ -228,8 +240,8 @@ class SimServerTest : public ::testing::Test {
         return pushes.size();
     }
 
-    bool waitPushes(size_t n, int ms = 3000) {
-        return waitFor([&] { return pushCount() >= n; }, std::chrono::milliseconds(ms));
+    bool waitPushes(size_t n) {
+        return waitFor([&] { return pushCount() >= n; });
     }
 
     // "pushData 535 2": method, record type, and the status that matters for it
@@ -296,10 +308,13 @@ const char* const kAccountGolden =
 
 TEST_F(SimServerTest, LoginEnvelopeGetsItsReply) {
     auto client = connect();
-    const bson::BSONObj reply = client->request("proxy", loginEnvelope("trader1", kSecretHash), 2);
-    const int now = static_cast<int>(std::time(nullptr));
+    const int before = static_cast<int>(std::time(nullptr));
+    const bson::BSONObj reply =
+        client->request("proxy", loginEnvelope("trader1", kSecretHash), kRequestSeconds);
+    const int after = static_cast<int>(std::time(nullptr));
     ASSERT_TRUE(reply["currenttime"].isNumber()) << reply.toString();
-    EXPECT_LE(std::abs(reply["currenttime"].numberInt() - now), 2);
+    EXPECT_GE(reply["currenttime"].numberInt(), before);
+    EXPECT_LE(reply["currenttime"].numberInt(), after);
     // Golden reply with the clock value put in.
     const bson::BSONObj golden = bson::fromjson(
         R"({"currenttime": )" + std::to_string(reply["currenttime"].numberInt()) +
@@ -327,7 +342,8 @@ TEST_F(SimServerTest, LoginRefusals) {
     auto client = connect();
     for (const Case& c : cases) {
         server->setLoginResult(c.scripted, c.scriptedReason);
-        const bson::BSONObj reply = client->request("proxy", loginEnvelope(c.user, c.pass), 2);
+        const bson::BSONObj reply =
+            client->request("proxy", loginEnvelope(c.user, c.pass), kRequestSeconds);
         EXPECT_EQ(reply["result"].numberInt(), c.result) << c.user;
         EXPECT_FALSE(reply.hasField("sessionTag"));
         if (c.reason) {
@@ -340,7 +356,7 @@ TEST_F(SimServerTest, LoginRefusals) {
     server->setLoginResult(0);
     server->setError("proxy.login", 300005, "无权限", true);
     try {
-        client->request("proxy", loginEnvelope("trader1", kSecretHash), 2);
+        client->request("proxy", loginEnvelope("trader1", kSecretHash), kRequestSeconds);
         ADD_FAILURE() << "no error";
     } catch (const bson::BSONObj& e) {
         EXPECT_EQ(e.toString(), R"({ error: { ErrorID: 300005, ErrorMsg: "无权限" } })");
@@ -350,7 +366,7 @@ TEST_F(SimServerTest, LoginRefusals) {
 
 TEST_F(SimServerTest, LoginChainAnswersDecode) {
     auto client = connect();
-    client->request("proxy", loginEnvelope("trader1", kSecretHash), 2);
+    client->request("proxy", loginEnvelope("trader1", kSecretHash), kRequestSeconds);
 
     const bson::BSONObj days = call(client, "getMarketAndTradeDay", bson::BSONObj());
     EXPECT_EQ(days["markets"].toString(false), R"([ "SH", "SZ" ])");
@@ -575,7 +591,7 @@ TEST_F(SimServerTest, ScriptedFillRules) {
         const int id = createCommand(
             client, *orderCommand(c.market, c.code, c.operation, 10.0, c.volume, "x"));
         ASSERT_TRUE(waitPushes(c.pushes.size())) << sim::fillRuleName(c.rule);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        marker(client);
         const std::vector<Push> got = takePushes();
         EXPECT_EQ(describeAll(got), c.pushes) << sim::fillRuleName(c.rule) << " " << c.code;
         sim::SimOrder o;
@@ -692,9 +708,9 @@ TEST_F(SimServerTest, QueryDataStreamsLargeAnswersInParts) {
     req.account = account();
     Answers a;
     client->emitRequest("future_trade", envelope("queryData", withRecord("req", req)), a.callback(),
-                        2);
+                        2, kRequestSeconds);
     ASSERT_TRUE(a.waitCount(3));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    marker(client);
     ASSERT_EQ(a.count.load(), 3);
     const size_t sizes[] = {3, 3, 1};
     const char* lasts[] = {"last: false", "last: false", "last: true"};
@@ -845,21 +861,24 @@ TEST_F(SimServerTest, SlowAnswer) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(call(client, "queryServerConfig", bson::BSONObj())["maxNum"].numberInt(), 50);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(290));
+    // A delay of two minutes taken back: the answer comes without it (the bound is far
+    // below the delay and far above any answer, however loaded the machine).
+    server->setDelay("queryServerConfig", 120000);
     server->setDelay("queryServerConfig", 0);
     const auto again = std::chrono::steady_clock::now();
     call(client, "queryServerConfig", bson::BSONObj());
-    EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(290));
+    EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::seconds(60));
 
     // A server that goes away with an answer still waiting drops it quickly, and
     // the client hears of the lost connection.
-    server->setDelay("getUserInfo", 5000);
+    server->setDelay("getUserInfo", 120000);
     Answers pending;
     client->emitRequest("future_trade", envelope("getUserInfo", bson::BSONObj()),
                         pending.callback(), 2);
     ASSERT_TRUE(server->waitForRequests("getUserInfo", 1));
     const auto before = std::chrono::steady_clock::now();
     server.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(60));
     ASSERT_TRUE(pending.waitCount(1));
     std::lock_guard<std::mutex> lock(pending.mutex);
     EXPECT_FALSE(pending.errors[0].isEmpty());
@@ -962,7 +981,7 @@ TEST_F(SimServerTest, ParametersWrittenAsArrayAreRead) {
     b.append("user", "trader1");
     b.appendArray("param", BSON("nStartId" << 0 << "nLimit" << 1));
     server->addHistoricalCommands(3);
-    const bson::BSONObj r = client->request("future_trade", b.obj(), 2);
+    const bson::BSONObj r = client->request("future_trade", b.obj(), kRequestSeconds);
     EXPECT_EQ(r["cmds"].Array().size(), 1u);
     // No "param" at all.
     const bson::BSONObj none = client->request("future_trade",

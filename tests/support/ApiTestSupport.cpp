@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "kvi/api/order/CsvOrderLog.h"
+#include "libs/base/src/net/RPCClient.h"
 #include "libs/base/src/net/RPCEngine.h"
+#include "tests/support/Wait.h"
 #include "utils/Singleton.h"
 
 namespace testsupport {
@@ -54,15 +56,42 @@ std::string defaultApiSettings() {
            "netProcessThreadNum = 1\n"
            "dispatcherThreadNum = 1\n"
            "logPath =\n"
-           "timeoutSecond = 10\n"
+           // Without keep-alive, a connection that hears nothing for this long is dropped:
+           // a slow test must not idle it away.
+           "timeoutSecond = 60\n"
            "keepAliveCheckSecond = 0\n"
-           "requestTimeoutSecond = 5\n"
+           "requestTimeoutSecond = " +
+           std::to_string(kRequestTimeoutSecond) +
+           "\n"
            "[threadPools]\n"
            "callback = 2\n"
            "pushdata = 1\n"
            "pushquotedata = 1\n"
            "KvTraderApi = 1\n"
            "kvjoin = 1\n";
+}
+
+void setRequestTimeout(kvi::KvTraderApiImplement& api, int seconds) {
+    net::RPCClientConfig config = api.m_client->getConfig();
+    config.requestTimeoutSecond = seconds;
+    api.m_client->setConfig(config);
+}
+
+bool settled(kvi::KvTraderApiImplement& api) {
+    int maxNum = 0;
+    int duration = 0;
+    bson::BSONObj failure;
+    api.queryServerConfig(maxNum, duration, &failure);
+    if (!failure.isEmpty()) {
+        return false;
+    }
+    for (const kvi::KvTraderApiImplement::StrandPtr& strand :
+         {api.m_pDispatchStrand, api.m_pPushDataStrand, api.callbackStrand()}) {
+        if (!strand || !drained(*strand)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string makeTempDir(const std::string& prefix) {

@@ -24,8 +24,24 @@
 
 namespace testsupport {
 
-// The settings most API tests need: one thread per pool, short time-outs.
+// The request time-out of defaultApiSettings(), in seconds, and its line: generous, so
+// that only a request left unanswered reaches it, however loaded the machine. A test that
+// needs a request to time out sets a short one once logged in (setRequestTimeout).
+constexpr int kRequestTimeoutSecond = 30;
+constexpr const char* kRequestTimeoutLine = "requestTimeoutSecond = 30";
+
+// The settings most API tests need: one thread per pool, no keep-alive, generous time-outs.
 std::string defaultApiSettings();
+
+// From now on the requests of `api` time out after `seconds`; those already sent keep
+// theirs. The blocking forms' own bound stays what the settings file gave.
+void setRequestTimeout(kvi::KvTraderApiImplement& api, int seconds);
+
+// A later event than anything the server sent before it: a blocking round trip, then the
+// object's strands in the order a push crosses them (dispatch, push data, callback). What
+// the server sent before has then reached the host (or been dropped); false when the
+// round trip fails.
+bool settled(kvi::KvTraderApiImplement& api);
 
 // A fresh directory under $KV_TEST_TMP (or /tmp) named "<prefix>_XXXXXX"; empty on
 // failure.

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "libs/base/src/net/NetPackage.h"
+#include "tests/support/Wait.h"
 #include "utils/bson.h"
 
 namespace testsupport {
@@ -81,10 +82,8 @@ class FramePeer {
     int acceptedCount() const { return m_accepted.load(); }
     std::vector<PeerRequest> requests();
     // Bounded waits; false on time-out.
-    bool waitForRequests(size_t count,
-                         std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
-    bool waitForConnections(int count,
-                            std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+    bool waitForRequests(size_t count, std::chrono::milliseconds limit = kPatience);
+    bool waitForConnections(int count, std::chrono::milliseconds limit = kPatience);
 
     // A whole plain frame (no compression, no trailer).
     static net::ByteArray frame(unsigned short type, unsigned long long id,

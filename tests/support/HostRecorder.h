@@ -50,7 +50,7 @@ class Recorder {
         m_items.clear();
     }
     // Waits until at least `n` items have arrived.
-    bool waitCount(size_t n, std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+    bool waitCount(size_t n, std::chrono::milliseconds limit = testsupport::kPatience) {
         return waitFor([&] { return count() >= n; }, limit);
     }
 
@@ -84,15 +84,15 @@ class EventLog : public Recorder<std::string> {
     }
 
     bool waitFor(const std::string& line,
-                 std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) const {
+                 std::chrono::milliseconds limit = testsupport::kPatience) const {
         return testsupport::waitFor([&] { return countExact(line) > 0; }, limit);
     }
     bool waitCount(const std::string& line, size_t n,
-                   std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) const {
+                   std::chrono::milliseconds limit = testsupport::kPatience) const {
         return testsupport::waitFor([&] { return countExact(line) >= n; }, limit);
     }
     bool waitPrefix(const std::string& prefix, size_t n,
-                    std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) const {
+                    std::chrono::milliseconds limit = testsupport::kPatience) const {
         return testsupport::waitFor([&] { return count(prefix) >= n; }, limit);
     }
 };

@@ -1,5 +1,5 @@
 // Test helpers for asynchronous code: an I/O service run by two threads for the
-// duration of a test, and a bounded wait for a condition.
+// duration of a test; the bounded waits of Wait.h come with it.
 #pragma once
 
 #include <chrono>
@@ -9,6 +9,8 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_service.hpp>
+
+#include "tests/support/Wait.h"
 
 namespace testsupport {
 
@@ -41,19 +43,5 @@ class IoRunner {
     boost::asio::executor_work_guard<boost::asio::io_service::executor_type> m_work;
     std::vector<std::thread> m_threads;
 };
-
-// Polls `done` every 2 ms; false when it is still not true after `limit`. The default is
-// generous: it only bounds a failing test, and a sanitizer build on a loaded machine is slow.
-inline bool waitFor(const std::function<bool()>& done,
-                    std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 }  // namespace testsupport

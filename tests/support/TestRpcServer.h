@@ -47,6 +47,7 @@
 
 #include "libs/base/src/net/NetConnection.h"
 #include "libs/base/src/net/RPCServer.h"
+#include "tests/support/Wait.h"
 #include "utils/bson.h"
 
 namespace testsupport {
@@ -128,8 +129,7 @@ class TestRpcServer {
     // Requests seen for `method` (answered or not).
     int calls(const std::string& method);
     // Waits (bounded) until the count reaches `count`; false on time-out.
-    bool waitForConnections(int count,
-                            std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+    bool waitForConnections(int count, std::chrono::milliseconds limit = kPatience);
 
     // {"method", "params"} as a frame of type 4 to every client, or to one.
     void notify(const std::string& method, const bson::BSONObj& params);

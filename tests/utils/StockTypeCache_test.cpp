@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Wait.h"
 #include "utils/Singleton.h"
 #include "utils/StockType.h"
 #include "utils/StockTypeCenter.h"
@@ -40,10 +41,7 @@ const char* const kConfig =
     "split=00000,SH6,100003\n";
 
 bool waitReady(const StockTypeCacheCenter& cache) {
-    for (int i = 0; i < 5000 && !cache.isReady(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cache.isReady();
+    return testsupport::waitFor([&] { return cache.isReady(); });
 }
 
 class StockTypeCacheTest : public ::testing::Test {

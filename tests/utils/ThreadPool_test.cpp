@@ -22,6 +22,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/thread/exceptions.hpp>
 
+#include "tests/support/Wait.h"
 #include "utils/Threading.h"
 #include "utils/qzLog.h"
 
@@ -51,10 +52,10 @@ int threadCount() {
 // a moment while the kernel finishes its exit, so wait (briefly) for the count to settle.
 int threadCountAfterJoin(int expected) {
     int n = threadCount();
-    for (int i = 0; i < 2000 && n != expected; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testsupport::waitFor([&] {
         n = threadCount();
-    }
+        return n == expected;
+    });
     return n;
 }
 
@@ -68,7 +69,7 @@ class Meeting {
             m_cv.notify_all();
             return true;
         }
-        return m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_left <= 0; });
+        return m_cv.wait_for(lock, testsupport::kPatience, [this] { return m_left <= 0; });
     }
 
   private:
@@ -146,9 +147,7 @@ TEST(ThreadPoolTest, ThreeThreadsRunWorkConcurrently) {
             ++finished;
         });
     }
-    for (int i = 0; i < 10000 && finished.load() < 3; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testsupport::waitFor([&] { return finished.load() >= 3; });
     pool->stop();
     EXPECT_EQ(met.load(), 3);  // all three ran at the same time, so on three threads
     EXPECT_EQ(ids.size(), 3u);
@@ -222,9 +221,7 @@ TEST(ThreadPoolTest, WorkThroughStrandIsSerialised) {
             ++done;
         });
     }
-    for (int i = 0; i < 1000 && done.load() < 200; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testsupport::waitFor([&] { return done.load() >= 200; });
     EXPECT_EQ(done.load(), 200);
     EXPECT_EQ(overlap.load(), 0);
 }
@@ -245,7 +242,7 @@ TEST(ThreadPoolTest, JoinFromOwnThreadThrows) {
         }
     });
     auto f = outcome.get_future();
-    ASSERT_EQ(f.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_TRUE(testsupport::ready(f));
     EXPECT_EQ(f.get(), 1);
 }
 

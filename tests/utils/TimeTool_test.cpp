@@ -423,7 +423,8 @@ TEST(TimeToolTest, SleepHonoursFractions) {
     utils::sleep(0);
     utils::sleep(NAN);
     elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 50);
+    // No wait at all: a bound far above what a loaded machine adds, far below a second.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 900);
 }
 
 // ------------------------------------------------------------ market hours

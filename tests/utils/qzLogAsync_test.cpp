@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Wait.h"
 #include "utils/qzLog.h"
 #include "utils/sysutils.h"
 
@@ -56,10 +57,7 @@ void writeProperties(const fs::path& dir) {
 }
 
 bool waitForRunning() {
-    for (int i = 0; i < 5000 && !logCenter()->isAsyncLog(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return logCenter()->isAsyncLog();
+    return testsupport::waitFor([] { return logCenter()->isAsyncLog(); });
 }
 
 // What one appender file gained since the object was made; waits for the writer.
@@ -68,13 +66,10 @@ class FileTail {
     explicit FileTail(fs::path path) : m_path(std::move(path)), m_mark(readFile(m_path).size()) {}
     std::vector<std::string> waitLines(size_t count) const {
         std::vector<std::string> lines;
-        for (int i = 0; i < 5000; ++i) {
+        testsupport::waitFor([&] {
             lines = linesOf(readFile(m_path).substr(m_mark));
-            if (lines.size() >= count) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return lines.size() >= count;
+        });
         return lines;
     }
 

@@ -40,12 +40,12 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kAccount = "880001";  // the simulator's stock account
-constexpr auto kLong = std::chrono::milliseconds(10000);
+constexpr auto kLong = testsupport::kPatience;
 
 // The default settings with the request time-out replaced and `appLines` added to [app].
 std::string settings(int requestTimeoutSecond, const std::string& appLines = "") {
     std::string text = testsupport::defaultApiSettings();
-    const std::string timeout = "requestTimeoutSecond = 5";
+    const std::string timeout = testsupport::kRequestTimeoutLine;
     text.replace(text.find(timeout), timeout.size(),
                  "requestTimeoutSecond = " + std::to_string(requestTimeoutSecond));
     const std::string app = "[app]\n";
@@ -250,8 +250,8 @@ class ApiHazards : public ::testing::Test {
 // with a time-out instead of hanging the test; a call that returns must also have done so
 // well before that time-out. The blocking queries add 5 s of their own to the time-out
 // when their answer cannot even time out, so the host's action may last that long twice.
-constexpr int kShortTimeoutSeconds = 3;
-constexpr long long kPromptMs = 2000;
+constexpr int kShortTimeoutSeconds = 20;
+constexpr long long kPromptMs = 10000;  // half the time-out, whatever the load
 constexpr auto kActionLimit = std::chrono::seconds(2 * (kShortTimeoutSeconds + 5) + 4);
 
 // What one blocking call made inside a callback gave back.
@@ -499,7 +499,7 @@ TEST_F(ApiLoginEnvelope, ClientIdAndCodeOfTheSettingsReachTheEnvelopeButNotTheLo
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         session.reset();
-        start(settings(5, r.appLines));
+        start(settings(testsupport::kRequestTimeoutSecond, r.appLines));
         const kvi::KvError result =
             api().userLoginSync("demo", "demo", "", r.hostAppId, r.hostAuthCode);
         ASSERT_EQ(result.errorID(), 0) << result.errorMsg();

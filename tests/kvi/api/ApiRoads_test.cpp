@@ -39,7 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr auto kLong = std::chrono::milliseconds(10000);
+constexpr auto kLong = testsupport::kPatience;
 
 // The default settings with `line` added to section [app].
 std::string settingsWith(const std::string& line) {
@@ -243,7 +243,8 @@ TEST(ApiRoadsTest, WrongPasswordReachesOnUserLogin) {
 
     api.userLogin("demo", "wrong", 5, "", "", "");
     ASSERT_TRUE(host.waitPrefix("login ", 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // A second answer would be queued on the callback strand before this marker.
+    ASSERT_TRUE(testsupport::drained(*session.api().callbackStrand()));
     EXPECT_EQ(host.copy(), std::vector<std::string>{"login demo wrong 5 8 密码输入错误"});
 
     const kvi::KvError blocking = api.userLoginSync("demo", "wrong", "", "", "");
@@ -374,7 +375,9 @@ TEST(ApiRoadsTest, LoginCutByARestartEndsWithAnError) {
     auto login = std::async(std::launch::async, [&] { return session.login(); });
     ASSERT_TRUE(session.server().waitForRequests("getUserInfo", 1));
     session.server().restart();
-    ASSERT_EQ(login.wait_for(std::chrono::seconds(4)), std::future_status::ready);
+    // Well before the blocking login's own bound (the request time-out and 5 s more).
+    ASSERT_TRUE(
+        testsupport::ready(login, std::chrono::seconds(testsupport::kRequestTimeoutSecond)));
     const kvi::KvError result = login.get();
     EXPECT_NE(result.errorID(), 0);
     EXPECT_STRNE(result.errorMsg(), "");
@@ -472,8 +475,7 @@ TEST(ApiRoadsTest, RawDataHookReceivesEachOrderCommand) {
     }
     // Switched off through the stored address: nothing more.
     pushWhenReady(session.server(), "pushData", dataPush(*command(9300, 5)));
-    ASSERT_TRUE(host.waitCount("order 9300 5", 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(testsupport::settled(session.api()));
     EXPECT_EQ(hookCalls().size(), 3u);
 }
 
@@ -595,7 +597,7 @@ TEST(ApiRoadsDeathTest, DestroyEndsJoin) {
                 const auto before = std::chrono::steady_clock::now();
                 api->destroy();
                 failures += std::chrono::steady_clock::now() - before > std::chrono::seconds(3);
-                failures += !waitFor([&] { return joined.load(); }, std::chrono::seconds(5));
+                failures += !waitFor([&] { return joined.load(); });
                 if (joined.load()) {
                     joiner.join();
                 } else {

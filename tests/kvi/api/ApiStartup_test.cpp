@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -50,7 +51,7 @@ const char* const kEngineSettings =
     "netProcessThreadNum = 1\n"
     "dispatcherThreadNum = 1\n"
     "logPath =\n"
-    "timeoutSecond = 10\n"
+    "timeoutSecond = 60\n"  // without keep-alive, the silence that drops a connection
     "keepAliveCheckSecond = 0\n"
     // Generous: a login page of 10000 commands under a sanitizer on a loaded machine takes
     // seconds, and no test here waits for a time-out.
@@ -97,6 +98,7 @@ struct Recorder : kvi::KvTraderApiCallback {
     std::atomic<bool> allOnCallbackStrand{true};
     kvi::KvTraderApiImplement* api = nullptr;
     int callbackSleepMs = 0;
+    std::function<void()> firstCallbackHold;  // runs inside the first callback
 
     void note(const std::string& text) {
         inCallback = true;
@@ -110,6 +112,9 @@ struct Recorder : kvi::KvTraderApiCallback {
         }
         if (callbackSleepMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(callbackSleepMs));
+        }
+        if (firstCallbackHold && callbacks.load() == 0) {
+            firstCallbackHold();
         }
         ++callbacks;
         inCallback = false;
@@ -216,8 +221,9 @@ TEST_F(ApiStartupTest, InitSyncConnectsToTheSimulator) {
     EXPECT_EQ(result.errorID(), 0) << result.errorMsg();
     EXPECT_STREQ(result.errorMsg(), "");
     EXPECT_TRUE(server->waitForConnections(1));
-    // The outcome went to the promise, not to the host as well.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The outcome went to the promise, not to the host as well: a callback for it would
+    // have been queued on the callback strand before initSync returned.
+    ASSERT_TRUE(testsupport::drained(*api->callbackStrand()));
     EXPECT_EQ(recorder.connected.load(), 0);
     EXPECT_STREQ(api->getVersion(), "1.1.0");
     EXPECT_STREQ(api->getUserName(), "");
@@ -384,7 +390,7 @@ TEST_F(ApiStartupTest, RefusedLoginIsReportedOnceWithoutRepeatingTheSameCredenti
     server->setLoginResult(8, "密码输入错误");
     api->userLogin("demo", "bad", 21, "", "", "");
     ASSERT_TRUE(waitFor([&] { return recorder.callbacks.load() >= 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(testsupport::drained(*api->callbackStrand()));  // a second answer came before
     const std::vector<std::string> want = {"onUserLogin demo bad 21 8 密码输入错误"};
     EXPECT_EQ(recorder.copy(), want);
     EXPECT_EQ(server->requestCount("proxy.login"), 1);
@@ -456,8 +462,8 @@ TEST_F(ApiStartupTest, AsynchronousLoginAnswersAtTheEndOfTheChain) {
     auto* api = make(&recorder);
     ASSERT_EQ(api->initSync(config.c_str()).errorID(), 0);
     api->userLogin("demo", "pw", 31, "", "", "");
-    ASSERT_TRUE(waitFor([&] { return recorder.callbacks.load() >= 1; }, std::chrono::seconds(20)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(waitFor([&] { return recorder.callbacks.load() >= 1; }));
+    ASSERT_TRUE(testsupport::drained(*api->callbackStrand()));  // a second answer came before
     const std::vector<std::string> want = {"onUserLogin demo pw 31 0 "};
     EXPECT_EQ(recorder.copy(), want);
     EXPECT_TRUE(recorder.allOnCallbackStrand.load());
@@ -500,7 +506,7 @@ TEST_F(ApiStartupTest, PendingOperationAnswersOnceOnTheCallbackStrand) {
             callback->onReqAccountDetailWithAccKey("acc1", 7, "key1", nullptr, true, error);
         });
     ASSERT_TRUE(waitFor([&] { return recorder.callbacks.load() >= 2; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(testsupport::drained(*api->callbackStrand()));  // a third answer came before
     const std::vector<std::string> want = {
         "onReqAccountDetail acc1 7 null last 300000 not available in this version: "
         "someOperation",
@@ -540,7 +546,7 @@ TEST_F(ApiStartupTest, OperationsThatDoNothing) {
     EXPECT_TRUE(api->reqTagDealDetailSync({1}, error, 0).empty());
     EXPECT_EQ(error.errorID(), 0);
     EXPECT_STREQ(error.errorMsg(), "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(testsupport::drained(*api->callbackStrand()));  // any answer was queued before
     EXPECT_EQ(recorder.callbacks.load(), 0);
 }
 
@@ -549,17 +555,19 @@ TEST_F(ApiStartupTest, DestroyLeavesNoCallbackRunningOrToCome) {
     recorder.callbackSleepMs = 1;
     auto* api = make(&recorder);
     ASSERT_EQ(api->initSync(config.c_str()).errorID(), 0);
+    // The first callback lasts until destroy has begun, however slow the machine: the
+    // other 399 are then still queued.
+    recorder.firstCallbackHold = [api] { waitFor([api] { return !api->isInited(); }); };
     for (int i = 0; i < 200; ++i) {
         api->reqAccountDetail("a", i, "k");
     }
-    ASSERT_TRUE(waitFor([&] { return recorder.callbacks.load() >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return recorder.inCallback.load(); }));
     api->destroy();
     const int atReturn = recorder.callbacks.load();
     EXPECT_FALSE(recorder.inCallback.load());
     EXPECT_LT(atReturn, 400);  // the rest were cut off, not delivered late
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(recorder.callbacks.load(), atReturn);
     EXPECT_TRUE(waitFor([&] { return server->connectionCount() == 0; }));
+    EXPECT_EQ(recorder.callbacks.load(), atReturn);
 }
 
 TEST_F(ApiStartupTest, DeletingWithoutDestroyIsSafe) {
@@ -574,7 +582,7 @@ TEST_F(ApiStartupTest, DeletingWithoutDestroyIsSafe) {
         }
     }
     const int atDelete = recorder.callbacks.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(waitFor([&] { return server->connectionCount() == 0; }));
     EXPECT_EQ(recorder.callbacks.load(), atDelete);
 }
 

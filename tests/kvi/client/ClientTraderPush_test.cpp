@@ -3,7 +3,9 @@
 // are ignored; a push that cannot be decoded is dropped without harm.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -129,7 +131,7 @@ class ClientTraderPushTest : public ::testing::Test {
         config.address = server.address();
         config.timeoutSecond = 0;
         config.keepAliveCheckSecond = 0;
-        config.requestTimeoutSecond = 2;
+        config.requestTimeoutSecond = 60;  // no request here is left unanswered
         rpc->setConfig(config);
         client.reset(new rpc_ClientTrader_client(rpc));
         connectAll(*client, fired);
@@ -247,7 +249,12 @@ TEST_F(ClientTraderPushTest, EachPushFiresItsSignalWithDecodedArguments) {
                                          << "y"));
     }
     ASSERT_TRUE(fired.wait(cases.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // A round trip after the pushes: its answer runs on the dispatch strand after them, so
+    // a push wrongly taken would have been heard before it.
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    client->getUserInfo_async([answered](const utils::QZError&, const qzservice::IDataPtr&,
+                                         bson::BSONObj) { *answered = true; });
+    ASSERT_TRUE(testsupport::waitFor([&] { return answered->load(); }));
     const std::vector<std::string> lines = fired.lines();
     ASSERT_EQ(lines.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {

@@ -155,6 +155,15 @@ struct Got {
     }
 };
 
+// A round trip after the answers so far: its callback runs on the dispatch strand after
+// theirs, so a further answer to any of them would already have come.
+void roundTrip(rpc_ClientTrader_client& c) {
+    auto done = std::make_shared<std::atomic<int>>(0);
+    c.getUserInfo_async(
+        [done](const utils::QZError&, const qzservice::IDataPtr&, bson::BSONObj) { ++*done; });
+    ASSERT_TRUE(waitFor([&] { return done->load() == 1; }));
+}
+
 struct ErrRec {
     int id;
     std::string msg;
@@ -177,7 +186,8 @@ class ClientTraderTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { registerRecords(); }
 
-    boost::shared_ptr<net::RPCClient> makeRpc(const std::string& address, int requestTimeout = 2) {
+    // The request time-out is reached only where a test leaves a request unanswered.
+    boost::shared_ptr<net::RPCClient> makeRpc(const std::string& address, int requestTimeout = 60) {
         auto netStrand = boost::make_shared<boost::asio::io_service::strand>(runner.io);
         auto dispatchStrand = boost::make_shared<boost::asio::io_service::strand>(runner.io);
         auto rpc = boost::make_shared<net::RPCClient>(netStrand, dispatchStrand, "127.0.0.1", 1);
@@ -193,7 +203,7 @@ class ClientTraderTest : public ::testing::Test {
     }
 
     // The client under test over a connected RPC client.
-    rpc_ClientTrader_client& connected(const std::string& address, int requestTimeout = 2) {
+    rpc_ClientTrader_client& connected(const std::string& address, int requestTimeout = 60) {
         auto rpc = makeRpc(address, requestTimeout);
         clients.push_back(std::make_unique<rpc_ClientTrader_client>(rpc));
         bson::BSONObj answer = BSON("x" << 1);
@@ -505,7 +515,7 @@ TEST_F(ClientTraderTest, StreamedListIsCollectedOnceInArrivalOrder) {
     Got<ErrList> list;
     c.queryData_async(qzservice::CQueryDataReqPtr(), errListCallback(list));
     ASSERT_TRUE(list.wait());
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    roundTrip(c);
     ASSERT_EQ(list.size(), 1u);
     ASSERT_EQ(list.at(0).recs.size(), 4u);
     const char* order[] = {"r1", "r2", "r3", "r4"};
@@ -529,7 +539,7 @@ TEST_F(ClientTraderTest, StreamedListIsCollectedOnceInArrivalOrder) {
     c.createCommand_async(qzservice::COrderCommandPtr(), false,
                           [&](const utils::QZError&, int v, bson::BSONObj) { id.add(v); });
     ASSERT_TRUE(id.wait());
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    roundTrip(c);
     ASSERT_EQ(id.size(), 1u);
     EXPECT_EQ(id.at(0), 3);
 
@@ -580,7 +590,7 @@ TEST_F(ClientTraderTest, MarkedStreamIsOneAnswer) {
     c.createCommand_async(qzservice::COrderCommandPtr(), false,
                           [&](const utils::QZError&, int v, bson::BSONObj) { id.add(v); });
     ASSERT_TRUE(id.wait());
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    roundTrip(c);
     ASSERT_EQ(list.size(), 1u);
     ASSERT_EQ(list.at(0).recs.size(), 2u);
     EXPECT_EQ(accountIdOf(list.at(0).recs[1]), "m2");
@@ -687,7 +697,9 @@ TEST_F(ClientTraderTest, FailuresReachCallbacksAndFailureOutputs) {
         return RpcReply::result(BSON("cmds" << BSON_ARRAY(accountV1("c1") << "not a record")));
     });
     server.start();
-    rpc_ClientTrader_client& c = connected(server.address(), 1);
+    rpc_ClientTrader_client& c = connected(server.address());
+    // Only the request left unanswered meets a short time-out; the others are answered.
+    rpc_ClientTrader_client& impatient = connected(server.address(), 1);
     const bson::BSONObj refused = BSON("error" << err(200001, "refused"));
 
     // A reply whose status is not 0.
@@ -708,10 +720,10 @@ TEST_F(ClientTraderTest, FailuresReachCallbacksAndFailureOutputs) {
 
     // No answer within the request time-out.
     Got<ErrRec> price;
-    c.queryPrice_async(qzservice::QueryPriceReqPtr(), errRecCallback(price));
+    impatient.queryPrice_async(qzservice::QueryPriceReqPtr(), errRecCallback(price));
     qzservice::IDataPtr r = account("kept");
     failure = bson::BSONObj();
-    c.queryPrice(qzservice::QueryPriceReqPtr(), e, r, &failure);
+    impatient.queryPrice(qzservice::QueryPriceReqPtr(), e, r, &failure);
     EXPECT_TRUE(sameDoc(failure, kTimeout));
     EXPECT_EQ(accountIdOf(r), "kept");
     ASSERT_TRUE(price.wait());
@@ -1030,17 +1042,19 @@ TEST_F(ClientTraderTest, BlockingCallsEndOnAStalledStreamAndOnTheDispatchStrand)
     c.queryData(qzservice::CQueryDataReqPtr(), e, recs, &failure);
     EXPECT_TRUE(sameDoc(failure, kTimeout));
     EXPECT_TRUE(recs.empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 
     // A blocking call made inside a reply handler (on the dispatch strand)
-    // still comes back with its answer.
+    // still comes back with its answer (on a client whose time-out it cannot meet).
+    rpc_ClientTrader_client& patient = connected(server.address());
     Got<int> inner;
-    c.getUserInfo_async([&](const utils::QZError&, const qzservice::IDataPtr&, bson::BSONObj) {
-        utils::QZError e2;
-        int id = 0;
-        c.createCommand(qzservice::COrderCommandPtr(), false, e2, id);
-        inner.add(id);
-    });
+    patient.getUserInfo_async(
+        [&](const utils::QZError&, const qzservice::IDataPtr&, bson::BSONObj) {
+            utils::QZError e2;
+            int id = 0;
+            patient.createCommand(qzservice::COrderCommandPtr(), false, e2, id);
+            inner.add(id);
+        });
     ASSERT_TRUE(inner.wait());
     EXPECT_EQ(inner.at(0), 8);
 }

@@ -27,6 +27,7 @@
 
 #include "kvi/api/KvTraderApiImp.h"
 #include "kvi/api/order/CsvOrderLog.h"
+#include "libs/base/src/net/RPCClient.h"
 #include "qzservice/rpc_CoreStructs.h"
 #include "qzservice/rpc_Structs.h"
 #include "tests/support/ApiTestSupport.h"
@@ -121,6 +122,13 @@ class OrderEntry : public ::testing::Test {
     }
     sim::SimServer& server() { return session->server(); }
     kvi::KvTraderApiImplement& api() { return session->api(); }
+    // A local refusal under `requestId`, waited for: onOrder runs on one strand in the order
+    // the answers were given, so an answer given before this call is heard before it.
+    void answerMarker(int requestId) {
+        api().order(static_cast<const kvi::COrdinaryOrder*>(nullptr), requestId, "");
+        const std::string prefix = "order " + std::to_string(requestId) + " -1 ";
+        ASSERT_TRUE(waitFor([&] { return host.count(prefix) == 1; }));
+    }
 
     Host host;
     std::unique_ptr<testsupport::ApiSession> session;
@@ -362,24 +370,28 @@ TEST_F(OrderEntry, ADroppedConnectionAnswersThePendingOrderOnce) {
     ASSERT_TRUE(server().waitForRequests("createCommand", 1));
     server().stop();
     ASSERT_TRUE(waitFor([&] { return host.count("order 11 ") == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::vector<std::string> events = host.copy();
-    ASSERT_EQ(events.size(), 1u);
+    // A second answer would have been queued to the host before a later local refusal's.
+    answerMarker(91);
+    std::vector<std::string> events = host.copy();
+    ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events.front().rfind("order 11 2147483647 r1 ", 0), 0u) << events.front();
     EXPECT_EQ(events.front().find(" 0 "), std::string::npos) << events.front();
     // While the server is away an order is still answered, once.
     api().order(&order, 13, "");
     ASSERT_TRUE(waitFor([&] { return host.count("order 13 ") == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(host.copy().size(), 2u);
-    EXPECT_EQ(host.copy().back().find(" 0 "), std::string::npos) << host.copy().back();
+    answerMarker(92);
+    events = host.copy();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[2].rfind("order 13 ", 0), 0u) << events[2];
+    EXPECT_EQ(events[2].find(" 0 "), std::string::npos) << events[2];
 }
 
 TEST_F(OrderEntry, ATimedOutOrderIsAnsweredOnceWith200003) {
-    session.reset();
-    std::string settings = testsupport::defaultApiSettings();
-    settings.replace(settings.find("requestTimeoutSecond = 5"), 24, "requestTimeoutSecond = 1");
-    begin(settings);
+    // A one-second time-out for the order only: the login before it keeps the default,
+    // which an answered request does not reach however loaded the machine is.
+    net::RPCClientConfig config = api().m_client->getConfig();
+    config.requestTimeoutSecond = 1;
+    api().m_client->setConfig(config);
     server().setHandler("createCommand", [](const sim::SimRequest&) {
         sim::SimReply reply;
         reply.answer = false;
@@ -387,7 +399,7 @@ TEST_F(OrderEntry, ATimedOutOrderIsAnsweredOnceWith200003) {
     });
     const kvi::COrdinaryOrder order = stockBuy();
     api().order(&order, 12, "");
-    ASSERT_TRUE(waitFor([&] { return host.count("order 12 ") == 1; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor([&] { return host.count("order 12 ") == 1; }));
     const std::vector<std::string> events = host.copy();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.front().rfind("order 12 2147483647 r1 200003 ", 0), 0u) << events.front();
@@ -413,10 +425,14 @@ TEST_F(OrderEntry, WithoutACallbackNothingHappens) {
     EXPECT_EQ(api().orderSync(&order, error, ""), -1);
     EXPECT_EQ(error.errorID(), -1);
     EXPECT_STREQ(error.errorMsg(), "callback is null");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(server().requestCount("createCommand"), 0);
+    // Requests leave one after the other: an order sent once the host is back reaches the
+    // server after anything the first call could have sent.
     api().setCallback(&host);
     EXPECT_TRUE(host.copy().empty());
+    api().order(&order, 2, "");
+    ASSERT_TRUE(waitFor([&] { return host.count("order 2 ") == 1; }));
+    EXPECT_EQ(server().requestCount("createCommand"), 1);
+    EXPECT_EQ(host.count("order "), 1u);
 }
 
 TEST_F(OrderEntry, OrderSyncReturnsTheIdAndItsPushesAreNotHeld) {
@@ -468,21 +484,28 @@ TEST_F(OrderEntry, OrderSyncFailures) {
 TEST_F(OrderEntry, ABlockingCallInsideOnRtnOrderDoesNotDeadlock) {
     std::atomic<int> inner{0};
     std::atomic<bool> once{false};
-    // Taken once: the callback may still run while TearDown resets the session pointer.
+    std::atomic<bool> done{false};
+    kvi::KvError cancelError;
     kvi::KvTraderApiImplement& a = api();
     host.onRtn = [&](const kvi::COrderInfo*) {
         if (!once.exchange(true)) {
             const kvi::COrdinaryOrder order = stockBuy("inner");
             kvi::KvError error;
             inner = a.orderSync(&order, error, "");
-            kvi::KvError cancelError;
             a.cancelSync(999, cancelError, "");
+            done = true;
         }
     };
     const kvi::COrdinaryOrder order = stockBuy();
     api().order(&order, 1, "");
-    ASSERT_TRUE(waitFor([&] { return inner.load() != 0; }));
+    // Both blocking calls come back. Waiting for the whole callback also keeps the object
+    // and this test's variables alive until it has ended: a test that ended at the first
+    // answer left the cancel to be cut off by destroy, and the callback to wake from its
+    // time-out after the object was gone.
+    ASSERT_TRUE(waitFor([&] { return done.load(); }));
     EXPECT_EQ(inner.load(), 1002);
+    EXPECT_EQ(cancelError.errorID(), 300000) << cancelError.errorMsg();
+    EXPECT_STREQ(cancelError.errorMsg(), "指令不存在");
 }
 
 TEST_F(OrderEntry, BatchAnswersGiveOneOnOrderPerCommand) {

@@ -50,9 +50,11 @@ const char* const kSettings =
     "netProcessThreadNum = 1\n"
     "dispatcherThreadNum = 1\n"
     "logPath =\n"
-    "timeoutSecond = 10\n"
+    // Generous: no test here waits for a time-out, and without keep-alive a connection
+    // that hears nothing for timeoutSecond is dropped.
+    "timeoutSecond = 60\n"
     "keepAliveCheckSecond = 0\n"
-    "requestTimeoutSecond = 5\n"
+    "requestTimeoutSecond = 30\n"
     "[threadPools]\n"
     "callback = 2\n"
     "pushdata = 1\n"

@@ -156,7 +156,7 @@ std::string settings(bool batch, int requestTimeoutSecond) {
     if (batch) {
         s.insert(s.find("[threadPools]"), "isBatchCallback = 1\n");
     }
-    const std::string from = "requestTimeoutSecond = 5";
+    const std::string from = testsupport::kRequestTimeoutLine;
     s.replace(s.find(from), from.size(),
               "requestTimeoutSecond = " + std::to_string(requestTimeoutSecond));
     return s;
@@ -205,12 +205,14 @@ bson::BSONObj page(const std::vector<qzservice::IDataPtr>& records) {
 
 class HistoryTest : public ::testing::Test {
   protected:
-    void start(bool batch = false, int requestTimeoutSecond = 5) {
-        session.reset(new testsupport::ApiSession(&host, sim::defaultSimData(),
-                                                  settings(batch, requestTimeoutSecond)));
+    void start(bool batch = false, int requestTimeoutSecond = testsupport::kRequestTimeoutSecond) {
+        session.reset(new testsupport::ApiSession(
+            &host, sim::defaultSimData(), settings(batch, testsupport::kRequestTimeoutSecond)));
         ASSERT_TRUE(session->start()) << session->why();
         host.api = session->apiPtr();
         ASSERT_EQ(session->login().errorID(), 0);
+        // Answered requests (the login among them) keep the generous time-out.
+        testsupport::setRequestTimeout(api(), requestTimeoutSecond);
         {
             std::lock_guard<std::recursive_mutex> lock(api().m_accountMapMutex);
             ASSERT_FALSE(api().m_mapAccountInfo.empty());
@@ -690,7 +692,7 @@ TEST_F(HistoryTest, BlockingCallerIsAnsweredWhenTheCallbackObjectIsCleared) {
     api().setCallback(nullptr);
     release->set_value();
     ASSERT_TRUE(asked);
-    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(8)), std::future_status::ready);
+    ASSERT_TRUE(testsupport::ready(waiting));
     EXPECT_EQ(waiting.get(), std::make_pair(0, size_t{1}));
     api().setCallback(&host);
 }
@@ -726,8 +728,8 @@ TEST_F(HistoryTest, BlockingCallerWaitingAcrossDestroyReturnsWithTheTimeOut) {
     });
     ASSERT_TRUE(server().waitForRequests("queryDataServer", before + 1));
     api().destroy();
-    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(api().blockingWaitSeconds() + 5)),
-              std::future_status::ready);
+    ASSERT_TRUE(testsupport::ready(
+        waiting, std::chrono::seconds(api().blockingWaitSeconds()) + testsupport::kPatience));
     const std::pair<kvi::KvError, size_t> result = waiting.get();
     EXPECT_EQ(result.first.errorID(), 200003);
     EXPECT_STREQ(result.first.errorMsg(), "超时");

@@ -88,7 +88,7 @@ std::string settings(bool bySettlement, int requestTimeoutSecond) {
     if (bySettlement) {
         s.insert(s.find("[threadPools]"), "calcUpDownRateBySettlePrice = 1\n");
     }
-    const std::string from = "requestTimeoutSecond = 5";
+    const std::string from = testsupport::kRequestTimeoutLine;
     s.replace(s.find(from), from.size(),
               "requestTimeoutSecond = " + std::to_string(requestTimeoutSecond));
     return s;
@@ -96,10 +96,14 @@ std::string settings(bool bySettlement, int requestTimeoutSecond) {
 
 class PriceQueryTest : public ::testing::Test {
   protected:
-    void start(bool bySettlement = false, int requestTimeoutSecond = 5) {
-        session.reset(new testsupport::ApiSession(&host, sim::defaultSimData(),
-                                                  settings(bySettlement, requestTimeoutSecond)));
+    void start(bool bySettlement = false,
+               int requestTimeoutSecond = testsupport::kRequestTimeoutSecond) {
+        session.reset(new testsupport::ApiSession(
+            &host, sim::defaultSimData(),
+            settings(bySettlement, testsupport::kRequestTimeoutSecond)));
         ASSERT_TRUE(session->start()) << session->why();
+        // Answered requests keep the generous time-out.
+        testsupport::setRequestTimeout(api(), requestTimeoutSecond);
     }
     void TearDown() override { session.reset(); }
     sim::SimServer& server() { return session->server(); }
@@ -298,7 +302,8 @@ TEST_F(PriceQueryTest, InstrumentsOfAMarketRecordByRecordThenTheEmptyAnswer) {
     host.clear();
     api().reqPriceDataByMarket("XX", 7, 0);
     ASSERT_TRUE(waitFor([&] { return host.count() >= 2; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Further callbacks of these answers would be queued before this marker.
+    ASSERT_TRUE(testsupport::drained(*api().callbackStrand()));
     calls = host.snapshot();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_FALSE(calls[0].hasRecord);

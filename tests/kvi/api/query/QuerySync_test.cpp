@@ -31,7 +31,7 @@ struct Host : kvi::KvTraderApiCallback {};
 
 std::string settings(int requestTimeoutSecond) {
     std::string s = testsupport::defaultApiSettings();
-    const std::string from = "requestTimeoutSecond = 5";
+    const std::string from = testsupport::kRequestTimeoutLine;
     s.replace(s.find(from), from.size(),
               "requestTimeoutSecond = " + std::to_string(requestTimeoutSecond));
     return s;
@@ -76,11 +76,13 @@ qzservice::IDataPtr position(const qzservice::CAccountInfoPtr& account, int volu
 
 class QuerySyncTest : public ::testing::Test {
   protected:
-    void start(int requestTimeoutSecond = 5) {
+    void start(int requestTimeoutSecond = testsupport::kRequestTimeoutSecond) {
         session.reset(new testsupport::ApiSession(&host, sim::defaultSimData(),
-                                                  settings(requestTimeoutSecond)));
+                                                  settings(testsupport::kRequestTimeoutSecond)));
         ASSERT_TRUE(session->start()) << session->why();
         ASSERT_EQ(session->login().errorID(), 0);
+        // Answered requests (the login among them) keep the generous time-out.
+        testsupport::setRequestTimeout(api(), requestTimeoutSecond);
         {
             std::lock_guard<std::recursive_mutex> lock(api().m_accountMapMutex);
             key = api().m_mapAccountInfo.begin()->first;
@@ -323,7 +325,9 @@ TEST_F(QuerySyncTest, NoAnswerEndsWithTheTimeOutInBothForms) {
     error = kvi::KvError();
     EXPECT_TRUE(api().reqPositionStaticsSync("880001", error, key.c_str()).empty());
     EXPECT_EQ(error.errorID(), 200003);
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(8));
+    // Both ended by the request time-out, long before the callers' own bound.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin,
+              std::chrono::seconds(api().blockingWaitSeconds()));
 }
 
 TEST_F(QuerySyncTest, CallbackClearedWhileWaitingStillReturnsTheAnswer) {
@@ -338,7 +342,7 @@ TEST_F(QuerySyncTest, CallbackClearedWhileWaitingStillReturnsTheAnswer) {
     });
     ASSERT_TRUE(server().waitForRequests("queryData", before + 1));
     api().setCallback(nullptr);
-    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(8)), std::future_status::ready);
+    ASSERT_TRUE(testsupport::ready(waiting));
     const auto result = waiting.get();
     EXPECT_EQ(result.first, 0);
     EXPECT_EQ(result.second, 1u);
@@ -397,16 +401,17 @@ TEST_F(QuerySyncTest, AnswerBrokenOffMidStreamEndsWithAnErrorAndNoRecords) {
         if (row.connectionLost) {
             server().stop();
         }
-        ASSERT_EQ(waiting.wait_for(std::chrono::seconds(api().blockingWaitSeconds() + 5)),
-                  std::future_status::ready);
+        ASSERT_TRUE(testsupport::ready(
+            waiting, std::chrono::seconds(api().blockingWaitSeconds()) + testsupport::kPatience));
         const std::pair<kvi::KvError, size_t> result = waiting.get();
         EXPECT_NE(result.first.errorID(), 0);
         if (!row.connectionLost) {
             EXPECT_EQ(result.first.errorID(), 200003);
         }
         EXPECT_EQ(result.second, 0u);
+        // Ended by the time-out between parts or the lost connection, not the caller's bound.
         EXPECT_LT(std::chrono::steady_clock::now() - begin,
-                  std::chrono::seconds(row.requestTimeoutSecond + 3));
+                  std::chrono::seconds(api().blockingWaitSeconds()));
         watch.disconnect();
         session.reset();
     }

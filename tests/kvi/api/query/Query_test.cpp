@@ -274,9 +274,9 @@ struct Host : kvi::KvTraderApiCallback, testsupport::Recorder<Call> {
 
 // Answers of 10000 records get a generous request time-out: under a sanitizer on a loaded
 // machine a part can take seconds.
-std::string settings(bool batch, int requestTimeoutSecond = 5) {
+std::string settings(bool batch, int requestTimeoutSecond = testsupport::kRequestTimeoutSecond) {
     std::string s = testsupport::defaultApiSettings();
-    const std::string from = "requestTimeoutSecond = 5";
+    const std::string from = testsupport::kRequestTimeoutLine;
     s.replace(s.find(from), from.size(),
               "requestTimeoutSecond = " + std::to_string(requestTimeoutSecond));
     if (batch) {
@@ -327,12 +327,14 @@ std::vector<qzservice::IDataPtr> orders(const qzservice::CAccountInfoPtr& accoun
 
 class QueryTest : public ::testing::Test {
   protected:
-    void start(bool batch = false, int requestTimeoutSecond = 5) {
-        session.reset(new testsupport::ApiSession(&host, sim::defaultSimData(),
-                                                  settings(batch, requestTimeoutSecond)));
+    void start(bool batch = false, int requestTimeoutSecond = testsupport::kRequestTimeoutSecond) {
+        session.reset(new testsupport::ApiSession(
+            &host, sim::defaultSimData(), settings(batch, testsupport::kRequestTimeoutSecond)));
         ASSERT_TRUE(session->start()) << session->why();
         host.api = session->apiPtr();
         ASSERT_EQ(session->login().errorID(), 0);
+        // Answered requests (the login among them) keep the generous time-out.
+        testsupport::setRequestTimeout(api(), requestTimeoutSecond);
         {
             std::lock_guard<std::recursive_mutex> lock(api().m_accountMapMutex);
             ASSERT_FALSE(api().m_mapAccountInfo.empty());
@@ -432,7 +434,8 @@ TEST_F(QueryTest, EmptyAnswerEndsWithOneCallbackPerRecordAndBatchMode) {
     scriptQueryData({part({})});
     api().reqDealDetail("880001", 9, key.c_str());
     ASSERT_TRUE(waitFor([&] { return host.count() >= 2; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Further callbacks of these answers would be queued before this marker.
+    ASSERT_TRUE(testsupport::drained(*api().callbackStrand()));
     std::vector<Call> calls = host.snapshot();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].name, "deal");
@@ -448,7 +451,8 @@ TEST_F(QueryTest, EmptyAnswerEndsWithOneCallbackPerRecordAndBatchMode) {
     api().reqPositionDetail("880001", 10, key.c_str());
     api().reqDealDetail("880001", 11, key.c_str());
     ASSERT_TRUE(waitFor([&] { return host.count() >= 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Further callbacks of these answers would be queued before this marker.
+    ASSERT_TRUE(testsupport::drained(*api().callbackStrand()));
     calls = host.snapshot();
     // Positions: no batch callback overridden here, so nothing is recorded for them;
     // deals: one empty batch flagged last.
@@ -469,7 +473,8 @@ TEST_F(QueryTest, ServerErrorInBatchModeArrivesThroughTheSingleRecordCallback) {
     api().reqOrderDetail("880001", 12, key.c_str());
     api().reqPositionStatics("880001", 13, key.c_str());
     ASSERT_TRUE(waitFor([&] { return host.count() >= 3; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Further callbacks of these answers would be queued before this marker.
+    ASSERT_TRUE(testsupport::drained(*api().callbackStrand()));
     const std::vector<Call> calls = host.snapshot();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].name, "order");
@@ -582,8 +587,9 @@ TEST_F(QueryTest, AnswerBrokenOffMidStreamEndsWithOneErrorAndNoRecords) {
     api().reqOrderDetail("880001", 31, key.c_str());
     ASSERT_TRUE(waitFor([&] { return partsArrived->load(); }));
     server().stop();
-    ASSERT_TRUE(waitFor([&] { return host.count() >= 2; }, std::chrono::milliseconds(8000)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(waitFor([&] { return host.count() >= 2; }));
+    // Further callbacks of these answers would be queued before this marker.
+    ASSERT_TRUE(testsupport::drained(*api().callbackStrand()));
     const std::vector<Call> calls = host.snapshot();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].name, "order");
@@ -797,7 +803,8 @@ TEST_F(QueryTest, CompletionsOfSingleTypes) {
     auto none = boost::make_shared<qzservice::QueryTransferBanksResp>();
     api().onReqDatas("880001", 3, 574, key, utils::QZError(0, ""), {two, none}, bson::BSONObj());
     ASSERT_TRUE(waitFor([&] { return host.count() >= 5; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Further callbacks of these answers would be queued before this marker.
+    ASSERT_TRUE(testsupport::drained(*api().callbackStrand()));
     const std::vector<Call> calls = host.snapshot();
     ASSERT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls[0].name, "referenceRate");

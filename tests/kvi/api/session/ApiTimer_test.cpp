@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -55,9 +56,28 @@ class ApiTimerTest : public ::testing::Test {
     }
     void TearDown() override { session.reset(); }
 
-    // Waits a little and tells whether the count stayed where it was.
+    // Every tick already queued on the timer strand has been delivered (a stopped timer
+    // delivers none after its stop).
+    void drainTimers() {
+        ASSERT_TRUE(testsupport::drained(*session->api().m_pTimerCollection->getStrand()));
+    }
+    // A later event than the ticks due so far: a timer of the test's own, started now with
+    // a period of 50 ms, has ticked twice on the same strand (the first tick comes at once,
+    // the second 50 ms later, after any tick of a 5 ms timer still running).
+    void witness() {
+        auto ticks = std::make_shared<std::atomic<int>>(0);
+        session->api().m_pTimerCollection->start(
+            "witness", 50, -1, false,
+            [ticks](const std::string&, const boost::system::error_code& error) {
+                return !error && ++*ticks < 2;
+            });
+        ASSERT_TRUE(waitFor([&] { return ticks->load() >= 2; }));
+        session->api().m_pTimerCollection->cancel("witness");
+        drainTimers();
+    }
+    // Whether the count of `name` is still `expected` once a later tick has come.
     bool staysAt(const std::string& name, int expected) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        witness();
         return host.count(name) == expected;
     }
 
@@ -72,7 +92,7 @@ TEST_F(ApiTimerTest, CustomTimerTicksOnTheTimerStrandUntilStopped) {
     session->api().stopTimer();
     EXPECT_FALSE(session->api().m_pTimerCollection->has("kvi_api_custom_timer"));
     // A tick already under way may still land; after that nothing more comes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    drainTimers();
     const int stopped = host.count("");
     EXPECT_TRUE(staysAt("", stopped));
     EXPECT_EQ(host.offStrand.load(), 0);
@@ -84,11 +104,11 @@ TEST_F(ApiTimerTest, NamedTimersTickUnderTheirNamesAndStopOneByOne) {
     session->api().startNamedTimer("b", 5, -1, false);
     ASSERT_TRUE(waitFor([&] { return host.count("a") >= 2 && host.count("b") >= 2; }));
     session->api().stopNamedTimer("a");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    drainTimers();
     const int a = host.count("a");
     const int b = host.count("b");
     EXPECT_TRUE(staysAt("a", a));
-    EXPECT_GT(host.count("b"), b);  // the other one runs on
+    EXPECT_TRUE(waitFor([&] { return host.count("b") > b; }));  // the other one runs on
     // Stopping a name no timer has changes nothing.
     session->api().stopNamedTimer("nobody");
     EXPECT_TRUE(session->api().m_pTimerCollection->has("b"));
@@ -101,7 +121,7 @@ TEST_F(ApiTimerTest, StartingANamedTimerAgainReplacesIt) {
     ASSERT_TRUE(waitFor([&] { return host.count("r") >= 2; }));
     // The new timer ticks once, 1 ms after its start, then only after its long period.
     session->api().startNamedTimer("r", 3600000, -1, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    witness();  // the new timer's first tick was due before
     const int after = host.count("r");
     EXPECT_TRUE(staysAt("r", after));
     EXPECT_TRUE(session->api().m_pTimerCollection->has("r"));
@@ -135,7 +155,7 @@ TEST_F(ApiTimerTest, PeriodsOfZeroOrLessAndNullNamesAreRefused) {
 TEST_F(ApiTimerTest, WithoutACallbackTheTimerStopsAtItsFirstTick) {
     session->api().setCallback(nullptr);
     session->api().startNamedTimer("q", 5, -1, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    witness();  // the first tick of "q" was due before, and found no callback
     session->api().setCallback(&host);
     EXPECT_TRUE(staysAt("q", 0));
 }
@@ -145,7 +165,9 @@ TEST_F(ApiTimerTest, DestroyEndsTheTimers) {
     ASSERT_TRUE(waitFor([&] { return host.count("") >= 1; }));
     session->destroy();
     const int ended = host.count("");
-    EXPECT_TRUE(staysAt("", ended));
+    // destroy drained the timer strand; the server seeing the connection go comes later.
+    EXPECT_TRUE(waitFor([&] { return session->server().connectionCount() == 0; }));
+    EXPECT_EQ(host.count(""), ended);
 }
 
 TEST(ApiTimerBeforeInit, TimerCallsBeforeInitialisationAreRefused) {

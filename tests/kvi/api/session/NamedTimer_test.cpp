@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,20 @@ kvi::NamedTimerHandler handler(TickLogPtr log, int stopAfter = 1 << 30) {
 
 class NamedTimerTest : public ::testing::Test {
   protected:
+    // A later event than the ticks due so far: a timer started now with a period of 50 ms
+    // has ticked twice on the same strand (the first tick comes at once, the second after
+    // any tick of a faster timer still running), and the strand has run what was queued.
+    void witness(kvi::NamedTimerCollection& timers) {
+        auto ticks = std::make_shared<std::atomic<int>>(0);
+        timers.start("witness", 50, -1, false,
+                     [ticks](const std::string&, const boost::system::error_code& ec) {
+                         return !ec && ++*ticks < 2;
+                     });
+        ASSERT_TRUE(testsupport::waitFor([&] { return ticks->load() >= 2; }));
+        timers.cancel("witness");
+        ASSERT_TRUE(testsupport::drained(*strand));
+    }
+
     testsupport::IoRunner runner;
     kvi::StrandPtr strand{new kvi::Strand(runner.io)};
 };
@@ -84,7 +99,7 @@ TEST_F(NamedTimerTest, TicksRepeatUntilTheHandlerDeclines) {
     TickLogPtr log = makeLog();
     timers.start("a", 5, -1, false, handler(log, 3));
     ASSERT_TRUE(testsupport::waitFor([&] { return log->successes == 3; }));
-    std::this_thread::sleep_for(milliseconds(30));
+    witness(timers);
     EXPECT_EQ(log->successes, 3);
     EXPECT_EQ(log->failures, 0);
 }
@@ -92,12 +107,14 @@ TEST_F(NamedTimerTest, TicksRepeatUntilTheHandlerDeclines) {
 // A first expiry in the past catches up period by period: the next expiries are the
 // previous ones plus the period, not now plus the period.
 TEST_F(NamedTimerTest, LateStartCatchesUpAtAFixedRate) {
-    const Clock::time_point base = Clock::now() - milliseconds(2000);
+    const Clock::time_point base = Clock::now() - milliseconds(60000);
     kvi::NamedTimerCollection timers(strand, base, hours(12));
     TickLogPtr log = makeLog();
-    // 11:59:59.000 today is past: the first expiry is the construction instant, 2 s ago.
+    // 11:59:59.000 today is past: the first expiry is the construction instant, a minute
+    // ago, and 600 expiries are due at once. Expiries counted from now would take 30 s
+    // for 300 ticks; caught up, they take what 300 handlers take.
     timers.start("late", 100, 115959000, false, handler(log));
-    ASSERT_TRUE(testsupport::waitFor([&] { return log->successes >= 20; }, milliseconds(1500)));
+    ASSERT_TRUE(testsupport::waitFor([&] { return log->successes >= 300; }, milliseconds(25000)));
     timers.cancelAll();
 }
 
@@ -142,7 +159,7 @@ TEST_F(NamedTimerTest, CancelDuringATickStopsIt) {
                      return true;
                  });
     ASSERT_TRUE(testsupport::waitFor([&] { return ticks == 3; }));
-    std::this_thread::sleep_for(milliseconds(30));
+    witness(timers);
     EXPECT_EQ(ticks, 3);
     EXPECT_FALSE(timers.has("d"));
 }
@@ -156,7 +173,8 @@ TEST_F(NamedTimerTest, RefusesWhatWouldSpinOrHasNoHandler) {
     EXPECT_FALSE(timers.has("zero"));
     EXPECT_FALSE(timers.has("negative"));
     EXPECT_FALSE(timers.has("empty"));
-    std::this_thread::sleep_for(milliseconds(20));
+    witness(timers);
+    std::lock_guard<std::mutex> lock(log->mutex);
     EXPECT_TRUE(log->results.empty());
 }
 
@@ -184,7 +202,10 @@ TEST_F(NamedTimerTest, OneShotDelay) {
     EXPECT_FALSE(seen);
     kvi::async_wait_seconds(kvi::StrandPtr(), 0,
                             [&](const boost::system::error_code&) { ++calls; });
-    std::this_thread::sleep_for(milliseconds(10));
+    // A later delay of no time on a real strand: the refused one would have come first.
+    std::atomic<bool> later{false};
+    kvi::async_wait_seconds(strand, 0, [&](const boost::system::error_code&) { later = true; });
+    ASSERT_TRUE(testsupport::waitFor([&] { return later.load(); }));
     EXPECT_EQ(calls, 1);
 }
 
