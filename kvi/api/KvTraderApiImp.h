@@ -1025,6 +1025,10 @@ class KvTraderApiImplement : public KvTraderApi, public qzservice::rpc_ClientTra
     // Accounts that answered, per (product, request): an answer without exactly one
     // account-detail record still counts once, so a product is always answered.
     std::map<std::pair<int, int>, int> m_productIDandRequestId2Answered;
+    // Accounts asked (or found logged out) per (product, request), fixed when the request is
+    // made: a login running meanwhile may change the product's account list, and counting
+    // against that list left the product waiting for an account that was never asked.
+    std::map<std::pair<int, int>, std::size_t> m_productIDandRequestId2Expected;
     // Accounts without product still to answer, per request: the request's last answer is
     // the one after which neither products nor such accounts are outstanding.
     std::map<int, int> m_requestId2LooseAccounts;

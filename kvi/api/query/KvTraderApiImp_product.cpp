@@ -176,6 +176,9 @@ void KvTraderApiImplement::reqProductData(int nRequestId) {
     for (const auto& entry : m_mapAccountInfo) {
         KvError check(0, std::string());
         auto product = m_mapAccountProductId.find(entry.first);
+        if (product != m_mapAccountProductId.end()) {
+            ++m_productIDandRequestId2Expected[std::make_pair(product->second, nRequestId)];
+        }
         if (checkQueryLogin(entry.first, check)) {
             queries.emplace_back(entry.first, entry.second);
             if (product != m_mapAccountProductId.end()) {
@@ -199,6 +202,7 @@ void KvTraderApiImplement::reqProductData(int nRequestId) {
     if (queries.empty()) {
         for (int productID : failedProducts) {
             m_productIDandRequestId2AccountKey.erase(std::make_pair(productID, nRequestId));
+            m_productIDandRequestId2Expected.erase(std::make_pair(productID, nRequestId));
         }
         postToCallbackStrand(makeTask(&onReqProductDataWrapper, callback, nRequestId,
                                       boost::optional<CProductData>(), true,
@@ -207,13 +211,13 @@ void KvTraderApiImplement::reqProductData(int nRequestId) {
     }
     for (int productID : failedProducts) {
         const auto pair = std::make_pair(productID, nRequestId);
-        auto keys = m_mapProductAccountKeys.find(productID);
-        const std::size_t all = keys != m_mapProductAccountKeys.end() ? keys->second.size() : 0;
-        if (m_productIDandRequestId2AccountKey[pair].size() != all) {
+        if (m_productIDandRequestId2AccountKey[pair].size() !=
+            m_productIDandRequestId2Expected[pair]) {
             continue;
         }
         // No account of this product can answer: the product is answered now and forgotten.
         m_productIDandRequestId2AccountKey.erase(pair);
+        m_productIDandRequestId2Expected.erase(pair);
         postToCallbackStrand(makeTask(
             &onReqProductDataWrapper, callback, nRequestId, boost::optional<CProductData>(), false,
             KvError(-2, "产品所有账号登录异常,产品ID: " + std::to_string(productID))));
@@ -275,9 +279,10 @@ void KvTraderApiImplement::onReqProductDatas(std::string accountID, std::string 
         QZ_LOG_INFO("[RESP] [onReqProductDatas] accountKey {0} nRequestId:{1} response.size {2}",
                     accountKey, nRequestId, records.size());
     }
-    auto keys = m_mapProductAccountKeys.find(pair.first);
+    auto expectedIt = m_productIDandRequestId2Expected.find(pair);
     const std::size_t all =
-        hasProduct && keys != m_mapProductAccountKeys.end() ? keys->second.size() : 0;
+        hasProduct && expectedIt != m_productIDandRequestId2Expected.end() ? expectedIt->second
+                                                                            : 0;
     auto failedIt = m_productIDandRequestId2AccountKey.find(pair);
     const std::size_t failedCount =
         failedIt != m_productIDandRequestId2AccountKey.end() ? failedIt->second.size() : 0;
@@ -300,6 +305,9 @@ void KvTraderApiImplement::onReqProductDatas(std::string accountID, std::string 
     }
     if (answeredIt != m_productIDandRequestId2Answered.end()) {
         m_productIDandRequestId2Answered.erase(answeredIt);
+    }
+    if (expectedIt != m_productIDandRequestId2Expected.end()) {
+        m_productIDandRequestId2Expected.erase(expectedIt);
     }
     if (hasProduct) {
         auto request = m_requestId2ProductIDs.find(nRequestId);

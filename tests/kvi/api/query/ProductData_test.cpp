@@ -218,7 +218,8 @@ class ProductDataTest : public ::testing::Test {
         return api().m_requestId2ProductIDs.size() + api().m_requestId2LooseAccounts.size() +
                api().m_productIDandRequestId2AccountKey.size() +
                api().m_productID2AccountDetails.size() +
-               api().m_productIDandRequestId2Answered.size();
+               api().m_productIDandRequestId2Answered.size() +
+               api().m_productIDandRequestId2Expected.size();
     }
     void TearDown() override { session.reset(); }
     sim::SimServer& server() { return session->server(); }
@@ -298,6 +299,28 @@ TEST_F(ProductDataTest, ASecondLoginLeavesEveryProductAnsweredOnce) {
     start();
     ASSERT_EQ(session->login().errorID(), 0);
     api().reqProductData(43);
+    ASSERT_TRUE(waitFor([&] { return host.count() >= 3; }));
+    const std::vector<Answer> answers = host.snapshot();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_TRUE(answers.back().last);
+    std::map<int, Answer> byProduct;
+    for (const Answer& a : answers) {
+        byProduct[a.products.empty() ? 0 : a.products[0].m_nProductId] = a;
+    }
+    ASSERT_EQ(byProduct.count(1), 1u);
+    expectProductOne(byProduct[1].products[0]);
+    EXPECT_TRUE(waitFor([&] { return openEntries() == 0; }));
+}
+
+// A login running while the request is made can list a product account that the account
+// table does not hold (yet): the request waits only for the accounts it asked.
+TEST_F(ProductDataTest, AnAccountListedButNotAskedDoesNotHoldTheProduct) {
+    start();
+    {
+        std::lock_guard<std::recursive_mutex> lock(api().m_accountMapMutex);
+        api().m_mapProductAccountKeys[1].push_back("key of an account still logging in");
+    }
+    api().reqProductData(44);
     ASSERT_TRUE(waitFor([&] { return host.count() >= 3; }));
     const std::vector<Answer> answers = host.snapshot();
     ASSERT_EQ(answers.size(), 3u);
