@@ -281,8 +281,7 @@ void KvTraderApiImplement::onReqProductDatas(std::string accountID, std::string 
     }
     auto expectedIt = m_productIDandRequestId2Expected.find(pair);
     const std::size_t all =
-        hasProduct && expectedIt != m_productIDandRequestId2Expected.end() ? expectedIt->second
-                                                                            : 0;
+        hasProduct && expectedIt != m_productIDandRequestId2Expected.end() ? expectedIt->second : 0;
     auto failedIt = m_productIDandRequestId2AccountKey.find(pair);
     const std::size_t failedCount =
         failedIt != m_productIDandRequestId2AccountKey.end() ? failedIt->second.size() : 0;
