@@ -10,14 +10,6 @@
 
 namespace net {
 
-namespace {
-
-bool isEmptyDocument(const bson::BSONObj& document) {
-    return document.objsize() <= 5;
-}
-
-}  // namespace
-
 CLogCenterClient::CLogCenterClient(boost::shared_ptr<RPCClient> client)
     : rpc_logcenter_client(std::move(client)) {}
 

@@ -23,6 +23,11 @@ class Configuration;
 
 namespace net {
 
+// An empty BSON document is 5 bytes long: an answer or error document without keys.
+inline bool isEmptyDocument(const bson::BSONObj& document) {
+    return document.objsize() <= 5;
+}
+
 class NetConnection;
 class RPCClient;
 

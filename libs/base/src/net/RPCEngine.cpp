@@ -480,10 +480,6 @@ std::string levelText(utils::ELogLevel level) {
     return std::to_string(static_cast<int>(level));
 }
 
-bool isEmptyDocument(const bson::BSONObj& obj) {
-    return obj.objsize() <= 5;
-}
-
 }  // namespace
 
 void RPCEngine::writeLog(const char* typeID, utils::ELogLevel level, const char* format, ...) {

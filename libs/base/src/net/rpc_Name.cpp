@@ -11,11 +11,6 @@ namespace net {
 
 namespace {
 
-// An empty BSON document is 5 bytes long.
-bool isEmptyDocument(const bson::BSONObj& obj) {
-    return obj.objsize() <= 5;
-}
-
 // "success" counts only as a boolean true; an absent key leaves the value.
 void readSuccess(const bson::BSONObj& answer, bool& success) {
     const bson::BSONElement e = answer.getField("success");

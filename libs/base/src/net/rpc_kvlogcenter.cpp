@@ -10,20 +10,6 @@ namespace net {
 
 namespace {
 
-bool isEmptyDocument(const bson::BSONObj& document) {
-    return document.objsize() <= 5;
-}
-
-bson::BSONObj parseError() {
-    bson::BSONObjBuilder b;
-    b.append("error", "字段解析错误");
-    return b.obj();
-}
-
-NetPackageAlloc& allocOf(const RPCParamBuilderPtr& builder) {
-    return builder ? *builder->getAlloc() : NetPackageAlloc::defaultInstance();
-}
-
 typedef boost::function<void(bson::BSONObj, bson::BSONObj)> RawCallback;
 
 }  // namespace

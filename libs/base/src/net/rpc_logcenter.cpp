@@ -11,18 +11,13 @@
 
 namespace net {
 
-namespace {
-
-// An empty BSON document is 5 bytes long.
-bool isEmptyDocument(const bson::BSONObj& document) {
-    return document.objsize() <= 5;
-}
-
 bson::BSONObj parseError() {
     bson::BSONObjBuilder b;
     b.append("error", "字段解析错误");
     return b.obj();
 }
+
+namespace {
 
 void watchTraffic(const std::string& name, int size) {
     const boost::shared_ptr<CTrafficWatch> watch =
@@ -122,13 +117,9 @@ RPCParamBuilderPtr rpc_logcenter_client::createParamBuilder() {
     return IRPCParamBuilder::createCommonBuilder();
 }
 
-namespace {
-
 NetPackageAlloc& allocOf(const RPCParamBuilderPtr& builder) {
     return builder ? *builder->getAlloc() : NetPackageAlloc::defaultInstance();
 }
-
-}  // namespace
 
 bson::BSONObj rpc_logcenter_client::_request(std::string method, RPCParamBuilderPtr builder,
                                              unsigned char compressType) {

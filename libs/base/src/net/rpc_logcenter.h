@@ -44,8 +44,14 @@
 namespace net {
 
 class RPCClient;
+class NetPackageAlloc;
 
 typedef boost::shared_ptr<IRPCParamBuilder> RPCParamBuilderPtr;
+
+// Shared by both log-service clients: the document a handler's decoding failure gives,
+// and the frame buffer a parameter builder wrote into (the default one without builder).
+bson::BSONObj parseError();
+NetPackageAlloc& allocOf(const RPCParamBuilderPtr& builder);
 
 class rpc_logcenter_client {
   public:
